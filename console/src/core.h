@@ -1,0 +1,134 @@
+// The emulated PC behind a Console: memory, CGA registers, text cursor,
+// keyboard buffer, speaker, random generator and the virtual clock.
+#pragma once
+
+#include <console>
+#include <console_backend>
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace console {
+
+// Linear addresses of the PC memory the programs see.
+inline constexpr std::uint32_t memory_size = 0x100000;
+inline constexpr std::uint32_t cga_base = 0xB8000;
+inline constexpr std::uint32_t mono_base = 0xB0000;
+inline constexpr std::uint32_t equipment_byte = 0x410;
+inline constexpr std::uint32_t bios_video_mode = 0x449;
+inline constexpr std::uint32_t bios_columns = 0x44A;
+
+// CGA registers.
+inline constexpr std::uint16_t port_mode_control = 0x3D8;
+inline constexpr std::uint16_t port_colour_select = 0x3D9;
+inline constexpr std::uint16_t port_status = 0x3DA;
+
+// Display timing: frames of the CGA's 59.92 Hz refresh.
+inline constexpr double frame_ms = 1000.0 / 59.92;
+inline constexpr int cursor_toggle_frames = 8;
+inline constexpr int blink_toggle_frames = 16;
+
+// Costs of console operations themselves (the program-visible work kinds
+// are in costs.cpp together with these).
+enum class Op {
+    text_char,       // one character printed in a text mode
+    graphics_char,   // one character printed in a graphics mode
+    key_poll,        // one read_key that found no key
+    key_read,        // one read_key or wait_key that returned a key
+    clear,           // clear_screen / mode change
+    pixel,           // one pixel set or read
+    random,          // one random_fraction
+    port,            // one port access
+    memory,          // one read/write_memory_byte
+};
+double op_cost_ms(Op op);
+double work_cost_ms(Work work);
+
+class Core final : public InputSink {
+public:
+    Core(Backend& backend, ConsoleOptions options);
+    ~Core() override;
+
+    Backend& backend;
+    ConsoleOptions options;
+
+    std::vector<std::uint8_t> memory;  // the first megabyte
+    ScreenMode mode = TEXT;
+    int cols = 80;                     // text columns in every mode
+    int text_width_memory = 80;        // width TEXT returns to
+    int row = 1, col = 1;              // cursor
+    bool wrap_pending = false;         // last column written, next char goes below
+    bool cursor_shown = false;
+    int cursor_top = 6, cursor_bottom = 7;
+    int fg = 7, bg = 0;                // fg 0-31 (16-31 blink), bg 0-7
+    std::uint8_t mode_control = 0x29;
+    std::uint8_t colour_select = 0x30;
+    int pen_x = 0, pen_y = 0;          // graphics pen
+
+    std::deque<std::string> keys;      // keyboard buffer of key texts
+    std::size_t keyboard_limit = 0;    // 0: no limit
+    double exhausted_since = -1;       // first empty poll after the script ran out
+
+    double now = 0;                    // virtual clock, ms
+    double next_frame = frame_ms;
+    long frame_count = 0;
+    std::uint32_t rng_state = 0x2F6B1D;
+
+    std::vector<std::string> trace_lines;
+    std::map<std::string, Snapshot> snaps;
+    std::unique_ptr<std::ofstream> trace_out;
+    Frame last_frame;
+    bool have_last_frame = false;
+    bool closed = false;               // the window was closed
+
+    // ---- clock
+    void advance(double ms);
+    void charge(Op op, long count = 1) { advance(op_cost_ms(op) * static_cast<double>(count)); }
+
+    // ---- trace
+    void trace(const std::string& line);
+
+    // ---- memory layout
+    std::uint32_t text_base() const;
+    std::uint8_t* cell(int r, int c);  // character byte of a text cell (text modes)
+    bool graphics() const { return mode != TEXT; }
+    void put_pixel(int x, int y, int colour);
+    int pixel_at(int x, int y) const;
+    int width_pixels() const { return mode == GRAPHICS_HIGH ? 640 : (mode == GRAPHICS_MEDIUM ? 320 : cols * 8); }
+    int default_colour() const { return mode == GRAPHICS_HIGH ? 1 : 3; }
+
+    // ---- text
+    std::uint8_t attribute() const;
+    void set_mode(ScreenMode m, int columns);
+    void clear();
+    void put_glyph(int r, int c, std::uint8_t ch);
+    void line_end();
+    void scroll_up();
+    void print_byte(std::uint8_t ch);
+    int char_in_cell(int r, int c) const;
+
+    // ---- keyboard
+    void poll(bool looking);
+    [[noreturn]] void stop(ProgramStop::Reason reason, int status = 0, std::string program = {});
+
+    // ---- display
+    Frame render(bool for_dump) const;
+    Snapshot make_snapshot() const;
+    std::string screen_text() const;
+    void write_dump(const std::string& prefix) const;
+
+    // InputSink
+    void key(std::string text) override;
+    void snap(std::string_view name) override;
+    void quit() override;
+};
+
+// Writes a frame as a PNG at one pixel per mode pixel; false on failure.
+bool write_png(const std::string& path, const Frame& frame);
+
+}  // namespace console

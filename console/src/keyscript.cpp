@@ -1,0 +1,229 @@
+#include "keyscript.h"
+
+#include "cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+namespace console {
+
+namespace {
+
+std::string ext(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
+
+bool iequal(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+// Extended codes of the named keys: plain, Shift, Ctrl, Alt (0: none).
+struct NamedKey {
+    const char* name;
+    int plain, shift, ctrl, alt;
+};
+
+constexpr NamedKey named_keys[] = {
+    {"Home", 71, 71, 119, 151}, {"Up", 72, 72, 141, 152},    {"PgUp", 73, 73, 132, 153},
+    {"Left", 75, 75, 115, 155}, {"Right", 77, 77, 116, 157}, {"End", 79, 79, 117, 159},
+    {"Down", 80, 80, 145, 160}, {"PgDn", 81, 81, 118, 161},  {"Ins", 82, 82, 146, 162},
+    {"Del", 83, 83, 147, 163},
+};
+
+// PC scan codes of the letter keys, for Alt and a letter.
+constexpr std::array<int, 26> alt_letter = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+enum class Mod { none, shift, ctrl, alt };
+
+// Decodes one UTF-8 code point at pos and moves pos past it.
+std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+    if (len == 0 || pos + static_cast<std::size_t>(len) > s.size()) return std::nullopt;
+    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(k)]);
+        if ((b >> 6) != 2) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    pos += static_cast<std::size_t>(len);
+    return cp;
+}
+
+std::optional<std::string> base_key(std::string_view name, Mod mod) {
+    // Function keys.
+    if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && std::isdigit(static_cast<unsigned char>(name[1]))) {
+        int n = 0;
+        auto [p, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+        if (ec != std::errc() || p != name.data() + name.size() || n < 1 || n > 12) return std::nullopt;
+        if (n <= 10) {
+            const int base[] = {59, 84, 94, 104};
+            return ext(base[static_cast<int>(mod)] + n - 1);
+        }
+        const int base[] = {133, 135, 137, 139};
+        return ext(base[static_cast<int>(mod)] + n - 11);
+    }
+    for (const auto& k : named_keys) {
+        if (!iequal(name, k.name)) continue;
+        const int code = mod == Mod::none ? k.plain : mod == Mod::shift ? k.shift : mod == Mod::ctrl ? k.ctrl : k.alt;
+        return ext(code);
+    }
+    if (iequal(name, "Esc")) {
+        if (mod == Mod::alt) return ext(1);
+        if (mod == Mod::ctrl) return std::nullopt;
+        return chr(27);
+    }
+    if (iequal(name, "Enter")) {
+        if (mod == Mod::ctrl) return chr(10);
+        if (mod == Mod::alt) return ext(28);
+        return chr(13);
+    }
+    if (iequal(name, "Tab")) {
+        if (mod == Mod::shift) return ext(15);
+        if (mod == Mod::ctrl) return ext(148);
+        if (mod == Mod::alt) return ext(165);
+        return chr(9);
+    }
+    if (iequal(name, "Backspace")) {
+        if (mod == Mod::ctrl) return chr(127);
+        if (mod == Mod::alt) return ext(14);
+        return chr(8);
+    }
+    if (iequal(name, "Space")) return chr(32);
+    return std::nullopt;
+}
+
+// A modifier with one character: <Ctrl-C>, <Alt-=>, <Shift-a>.
+std::optional<std::string> modified_char(char ch, Mod mod) {
+    const auto u = static_cast<unsigned char>(ch);
+    const bool letter = std::isalpha(u) != 0;
+    switch (mod) {
+        case Mod::none: return chr(u);
+        case Mod::shift:
+            if (letter) return chr(std::toupper(u));
+            return chr(u);
+        case Mod::ctrl:
+            if (letter) return chr(std::toupper(u) - 'A' + 1);
+            if (ch == '[') return chr(27);
+            if (ch == '\\') return chr(28);
+            if (ch == ']') return chr(29);
+            if (ch == '6' || ch == '^') return chr(30);
+            if (ch == '-' || ch == '_') return chr(31);
+            if (ch == '2' || ch == '@') return ext(3);
+            return std::nullopt;
+        case Mod::alt:
+            if (letter) return ext(alt_letter[static_cast<std::size_t>(std::toupper(u) - 'A')]);
+            if (ch == '-') return ext(130);
+            if (ch == '=') return ext(131);
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> key_for_name(std::string_view name) {
+    Mod mod = Mod::none;
+    std::string_view rest = name;
+    const std::pair<const char*, Mod> prefixes[] = {{"Shift-", Mod::shift}, {"Ctrl-", Mod::ctrl}, {"Alt-", Mod::alt}};
+    for (const auto& [p, m] : prefixes) {
+        const std::string_view ps(p);
+        if (rest.size() > ps.size() && iequal(rest.substr(0, ps.size()), ps)) {
+            mod = m;
+            rest.remove_prefix(ps.size());
+            break;
+        }
+    }
+    if (rest.empty()) return std::nullopt;
+    // Alt and a number typed on the numeric keypad: that character code.
+    if (mod == Mod::alt && std::all_of(rest.begin(), rest.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) {
+        if (rest.size() > 3) return std::nullopt;
+        int n = 0;
+        std::from_chars(rest.data(), rest.data() + rest.size(), n);
+        if (n > 255) return std::nullopt;
+        return chr(n);
+    }
+    if (rest.size() == 1 && mod != Mod::none) return modified_char(rest[0], mod);
+    if (mod == Mod::none && iequal(rest, "lt")) return chr('<');
+    return base_key(rest, mod);
+}
+
+ParsedScript parse_key_script(std::string_view s) {
+    ParsedScript out;
+    int line = 1, column = 1;
+    auto fail = [&](int l, int c, std::string msg) {
+        out.items.clear();
+        out.error = ScriptError{l, c, std::move(msg)};
+        return out;
+    };
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b == '\n') {
+            ++line;
+            column = 1;
+            ++i;
+            continue;
+        }
+        if (b == '\r') {
+            ++i;
+            continue;
+        }
+        if (b == '<') {
+            const std::size_t close = s.find('>', i + 1);
+            const std::size_t nl = s.find('\n', i + 1);
+            if (close == std::string_view::npos || (nl != std::string_view::npos && nl < close)) {
+                return fail(line, column, "unterminated '<': write <lt> for a literal '<'");
+            }
+            const std::string_view body = s.substr(i + 1, close - i - 1);
+            ScriptItem item;
+            item.offset = i;
+            if (body.rfind("wait:", 0) == 0) {
+                const std::string_view num = body.substr(5);
+                double ms = 0;
+                auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), ms);
+                if (num.empty() || ec != std::errc() || p != num.data() + num.size() || ms < 0) {
+                    return fail(line, column, "bad wait: <wait:MS> takes a number of milliseconds");
+                }
+                item.kind = ScriptItem::Kind::wait;
+                item.wait_ms = ms;
+            } else if (body.rfind("snap:", 0) == 0) {
+                const std::string_view name = body.substr(5);
+                const bool ok = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
+                    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == '.';
+                });
+                if (!ok || name[0] == '.') return fail(line, column, "bad snap name: use letters, digits, '-', '_' and '.'");
+                item.kind = ScriptItem::Kind::snap;
+                item.text = std::string(name);
+            } else {
+                auto k = key_for_name(body);
+                if (!k) return fail(line, column, "unknown key <" + std::string(body) + ">");
+                item.text = *k;
+            }
+            out.items.push_back(std::move(item));
+            column += static_cast<int>(close - i + 1);
+            i = close + 1;
+            continue;
+        }
+        // A plain character, UTF-8 in the file, typed as its code page 437 code.
+        std::size_t pos = i;
+        auto cp = decode_utf8(s, pos);
+        if (!cp) return fail(line, column, "not valid UTF-8");
+        auto code = unicode_to_cp437(*cp);
+        if (!code) return fail(line, column, "character has no code page 437 code");
+        ScriptItem item;
+        item.offset = i;
+        item.text = chr(*code);
+        out.items.push_back(std::move(item));
+        ++column;
+        i = pos;
+    }
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,39 @@
+// Key scripts: the text notation of typed keys, waits and snaps that drives
+// a headless run.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+struct ScriptItem {
+    enum class Kind { key, wait, snap };
+    Kind kind = Kind::key;
+    std::string text;       // key: the key text; snap: the name
+    double wait_ms = 0;     // wait
+    std::size_t offset = 0; // byte offset of the item in the script
+};
+
+struct ScriptError {
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
+struct ParsedScript {
+    std::vector<ScriptItem> items;
+    std::optional<ScriptError> error;
+};
+
+// Parses a whole script; on error, items is empty and error says where.
+ParsedScript parse_key_script(std::string_view script);
+
+// The key text for a key name inside angle brackets ("Esc", "Shift-F1",
+// "Alt-=", "Ctrl-C", "Alt-200"), or nothing when there is no such key.
+std::optional<std::string> key_for_name(std::string_view name);
+
+}  // namespace console

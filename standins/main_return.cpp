@@ -1,0 +1,3 @@
+#include "standins.h"
+
+int main(int argc, char** argv) { return console::host_main("return", run_return, argc, argv); }
