@@ -1,0 +1,116 @@
+// The run contract end to end: real processes, environment variables, key
+// scripts carried across chain_program, dumps and traces.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RunContract : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zorblatt-contract-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs program with exactly the given environment (plus a PATH without
+    // the probes), in dir, and collects its exit status and standard error.
+    Outcome run(const fs::path& program, std::vector<std::string> env) {
+        env.push_back("PATH=/usr/bin:/bin");
+        const fs::path err = dir / "stderr.txt";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(99);
+            int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 2);
+            std::vector<char*> envp;
+            for (auto& e : env) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            std::string arg0 = program.filename().string();
+            char* argv[] = {arg0.data(), nullptr};
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(98);
+        }
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(err)};
+    }
+    void script(const std::string& text) { std::ofstream(dir / "keys.txt", std::ios::binary) << text; }
+    std::vector<std::string> headless_env() {
+        return {"ZORBLATT_CONSOLE=headless", "ZORBLATT_KEYS=" + (dir / "keys.txt").string(),
+                "ZORBLATT_SCREEN=" + (dir / "screen").string(), "ZORBLATT_TRACE=" + (dir / "trace.txt").string()};
+    }
+};
+
+}  // namespace
+
+TEST_F(RunContract, NoDisplayGivesAMessageAndStatus2) {
+    auto o = run(fs::path(PROBE_DIR) / "probe_first", {});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("no display"), std::string::npos);
+    EXPECT_NE(o.err.find("ZORBLATT_CONSOLE=headless"), std::string::npos);
+}
+
+TEST_F(RunContract, MalformedKeyScriptIsRefusedBeforeTheRun) {
+    script("ab\n  <Bogus>");
+    auto o = run(fs::path(PROBE_DIR) / "probe_first", headless_env());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("line 2, column 3"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir / "trace.txt"));
+}
+
+TEST_F(RunContract, KeysCarryOnAcrossChainProgram) {
+    script("ab<snap:first>cd<wait:100>e");
+    auto o = run(fs::path(PROBE_DIR) / "probe_first", headless_env());
+    EXPECT_EQ(o.status, 0) << o.err;
+    // The snap after "ab" is taken when the next program first looks for a key.
+    EXPECT_EQ(slurp(dir / "screen-first.txt").substr(0, 14), "probe_second:\n");
+    EXPECT_EQ(slurp(dir / "screen.txt").substr(0, 17), "probe_second:cde\n");
+    EXPECT_EQ(slurp(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nstart probe_second\nexit 0\n");
+    EXPECT_TRUE(fs::exists(dir / "screen.png"));
+}
+
+TEST_F(RunContract, ChainStopEndsWithTheTraceLineAndADump) {
+    script("xy");
+    auto env = headless_env();
+    env.push_back("ZORBLATT_CHAIN=stop");
+    auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(slurp(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nexit 0\n");
+    EXPECT_EQ(slurp(dir / "screen.txt").substr(0, 15), "probe_first:xy\n");
+}
+
+TEST_F(RunContract, MissingProgramGivesAMessageAndStatus127) {
+    const fs::path lonely = dir / "probe_first";
+    fs::copy_file(fs::path(PROBE_DIR) / "probe_first", lonely);
+    script("xy");
+    auto o = run(lonely, headless_env());
+    EXPECT_EQ(o.status, 127);
+    EXPECT_NE(o.err.find("PROBE_SECOND"), std::string::npos);
+    EXPECT_EQ(slurp(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nexit 127\n");
+}
