@@ -25,16 +25,33 @@ void Core::advance(double ms) {
         next_frame += frame_ms;
         ++frame_count;
         if (backend.realtime()) {
-            Frame f = render(false);
-            const bool changed = !have_last_frame || f.pixels != last_frame.pixels || f.border != last_frame.border;
-            backend.present(f, changed, t);
-            if (changed) {
+            // Render only when what the display shows may have changed: the
+            // video memory, the registers, the cursor, or the blink phases.
+            DisplayState d = display_state();
+            bool changed = false;
+            if (!have_last_frame || d != last_state) {
+                Frame f = render(false);
+                changed = !have_last_frame || f.pixels != last_frame.pixels || f.border != last_frame.border ||
+                          f.width != last_frame.width;
                 last_frame = std::move(f);
+                last_state = std::move(d);
                 have_last_frame = true;
             }
+            backend.present(last_frame, changed, t);
             backend.sleep_until(t);
         }
     }
+}
+
+DisplayState Core::display_state() const {
+    DisplayState d;
+    const std::size_t bytes = mode == TEXT ? static_cast<std::size_t>(cols) * 50 : 16384;
+    const std::uint8_t* base = &memory[mode == TEXT ? text_base() : cga_base];
+    d.video.assign(base, base + bytes);
+    d.regs = {static_cast<int>(mode), cols, mode_control, colour_select, row, col, cursor_shown ? 1 : 0,
+              cursor_top, cursor_bottom, static_cast<int>((frame_count / blink_toggle_frames) % 2),
+              static_cast<int>((frame_count / cursor_toggle_frames) % 2)};
+    return d;
 }
 
 void Core::trace(const std::string& line) {

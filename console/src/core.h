@@ -49,6 +49,13 @@ enum class Op {
 double op_cost_ms(Op op);
 double work_cost_ms(Work work);
 
+// Everything the display picture depends on, to tell when it may have changed.
+struct DisplayState {
+    std::vector<std::uint8_t> video;
+    std::array<int, 11> regs{};
+    bool operator==(const DisplayState&) const = default;
+};
+
 class Core final : public InputSink {
 public:
     Core(Backend& backend, ConsoleOptions options);
@@ -83,11 +90,13 @@ public:
     std::map<std::string, Snapshot> snaps;
     std::unique_ptr<std::ofstream> trace_out;
     Frame last_frame;
+    DisplayState last_state;
     bool have_last_frame = false;
     bool closed = false;               // the window was closed
 
     // ---- clock
     void advance(double ms);
+    DisplayState display_state() const;
     void charge(Op op, long count = 1) { advance(op_cost_ms(op) * static_cast<double>(count)); }
 
     // ---- trace
