@@ -1,0 +1,256 @@
+// Answers, feedback, counting, results and the way out.
+#include "quiz_test_util.h"
+
+#include <algorithm>
+
+using namespace quiz_test;
+
+namespace {
+
+// Black on background 11: the console keeps backgrounds to 0-7, so the
+// cells show black on cyan.
+constexpr int highlight = 0x30;
+
+const char* const ratings[] = {
+    "Fantastic!  You must have a really sick mind.",
+    "Excellent!  Congratulations on being on the verge of insanity.",
+    "Good job!  Your level of weirdness is above average.",
+    "Good job.  You showed an average level of peculiarity.",
+    "Rather poor.  You don't show much of a talent for craziness.",
+    "Sad performance.  You don't have the slightest trace of insanity.",
+};
+
+std::string counts_row(int n, const char* what) {
+    return at_column(27, "You got " + std::to_string(n) + " questions " + what);
+}
+
+std::string tried_row(int n) {
+    return "         You only tried " + std::to_string(n) + " of the 20 questions in the Quizzard Test.";
+}
+
+const std::string hope_row = "              I hope you come back later to try the entire quiz.";
+
+// A whole pass: questions in `wrong` are answered wrongly, the rest rightly.
+std::string keys_for_pass(int wrong) {
+    std::string keys = "<Enter>";
+    for (int q = 1; q <= 20; ++q) keys += (q <= wrong ? wrong_answer(q) : answer(q)) + "<Space>";
+    return keys;
+}
+
+std::vector<std::string> fanfare() {
+    std::vector<std::string> tones;
+    for (int sweep = 0; sweep < 6; ++sweep) {
+        for (int hz = 440; hz <= 1000; hz += 20) tones.push_back("tone " + std::to_string(hz) + " 0.1");
+    }
+    return tones;
+}
+
+std::vector<std::string> tones_of(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(out),
+                 [](const std::string& line) { return line.rfind("tone ", 0) == 0; });
+    return out;
+}
+
+// Answering question 1, in either case: the echo shows the capital; a right
+// answer brings the fanfare and no message, a wrong one "WRONG" and the buzz;
+// both end at the correct-answer line, the highlight and the continue prompt.
+TEST(Answer, EchoFeedbackAndHighlight) {
+    struct Case {
+        const char* key;
+        const char* echo;
+        bool right;
+    };
+    const Case cases[] = {{"d", "D", true}, {"D", "D", true}, {"b", "B", false}, {"A", "A", false}, {"c", "C", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto r = run(std::string("<Enter>") + c.key);
+        EXPECT_EQ(r.row(20), at_column(27, std::string("Press [A] [B] [C] [D]  <") + c.echo + ">"));
+        if (c.right) {
+            EXPECT_EQ(r.row(21), "");
+            EXPECT_EQ(tones_of(r.trace), fanfare());
+        } else {
+            EXPECT_EQ(r.row(21), at_column(35, "WRONG"));
+            EXPECT_TRUE(attrs_are(r.screen, 21, 35, 5, highlight));
+            EXPECT_EQ(tones_of(r.trace), (std::vector<std::string>{"tone 130 20"}));
+        }
+        EXPECT_EQ(r.row(22), at_column(28, "The correct answer is: D"));
+        EXPECT_TRUE(attrs_are(r.screen, 22, 28, 24, 0x0C));
+        EXPECT_EQ(r.row(15), at_column(24, "D. NO MORE ZORBLATT!"));
+        EXPECT_TRUE(attrs_are(r.screen, 15, 24, 3, 0x0A));
+        EXPECT_TRUE(attrs_are(r.screen, 15, 27, 17, highlight));
+        EXPECT_EQ(r.screen.attr_at(15, 44), 0x0B);  // cleared, never printed
+        EXPECT_EQ(r.row(23), at_column(18, "Press <ESC> to quit, <Space Bar> to continue."));
+        EXPECT_TRUE(attrs_are(r.screen, 23, 18, 45, 0x0D));
+        EXPECT_EQ(r.console->current_row(), 23);
+        EXPECT_EQ(r.console->current_col(), 63);
+    }
+}
+
+// The right answer is a letter: identical texts under other letters are wrong.
+TEST(Answer, OnlyTheLetterCounts) {
+    struct Case {
+        int q;
+        const char* key;
+        bool right;
+        int highlight_row;
+        const char* highlighted;
+    };
+    const Case cases[] = {
+        {4, "A", false, 13, "CHOICE C"},       {4, "C", true, 13, "CHOICE C"},
+        {13, "B", false, 9, "THE RIGHT ONE"},  {13, "a", true, 9, "THE RIGHT ONE"},
+        {2, "D", true, 15, "#$%&*#$ #$#%% $$#$ *#$$!"}, {12, "B", true, 11, "ME"},
+        {20, "C", false, 9, "YES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.q) + c.key);
+        const auto r = run(keys_to_question(c.q) + c.key + "<Esc>");
+        const int right = c.q - 1 + (c.right ? 1 : 0);
+        EXPECT_EQ(r.row(3), counts_row(right, "right"));
+        EXPECT_EQ(r.row(4), counts_row(c.right ? 0 : 1, "wrong"));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.q) + c.key + " highlight");
+        const auto r = run(keys_to_question(c.q) + c.key);
+        const int length = static_cast<int>(std::string(c.highlighted).size());
+        EXPECT_EQ(r.row(c.highlight_row).substr(26), c.highlighted);
+        EXPECT_TRUE(attrs_are(r.screen, c.highlight_row, 27, length, highlight));
+        EXPECT_EQ(r.row(21), c.right ? "" : at_column(35, "WRONG"));
+    }
+}
+
+// Keys other than A to D and Esc are echoed, then the prompt is drawn again
+// over the echo, and nothing is counted.
+TEST(Answer, OtherKeysRedrawThePromptAndCountNothing) {
+    for (const char* key : {"x", "1", "<Space>", "<Enter>", "<Up>", "{", "<Tab>", "e"}) {
+        SCOPED_TRACE(key);
+        const auto r = run(std::string("<Enter>") + key + "<snap:after><Esc>");
+        ASSERT_EQ(r.snaps.count("after"), 1u);
+        const auto& s = r.snaps.at("after");
+        EXPECT_EQ(s.row(20), at_column(27, "Press [A] [B] [C] [D]  < >"));
+        EXPECT_EQ(s.row(21), "");
+        EXPECT_EQ(s.row(22), "");
+        EXPECT_EQ(s.row(5), at_column(28, "How do you spell relief?"));
+        EXPECT_EQ(r.row(3), counts_row(0, "right"));
+        EXPECT_EQ(r.row(4), counts_row(0, "wrong"));
+        EXPECT_EQ(r.row(9), tried_row(0));
+        EXPECT_TRUE(tones_of(r.trace).empty());
+    }
+}
+
+// A whole pass: the counts and the rating at every boundary.
+TEST(Results, CountsAndRatings) {
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1},   {3, 2},   {4, 2},   {5, 3},  {6, 3},
+                                         {7, 4}, {9, 4}, {10, 5}, {12, 5}, {13, 6}, {19, 6}, {20, 6}};
+    for (auto [wrong, rating] : cases) {
+        SCOPED_TRACE("wrong " + std::to_string(wrong));
+        const auto r = run(keys_for_pass(wrong));
+        EXPECT_EQ(r.row(3), counts_row(20 - wrong, "right"));
+        EXPECT_EQ(r.row(4), counts_row(wrong, "wrong"));
+        EXPECT_TRUE(attrs_are(r.screen, 3, 27, 25, 0x0D));
+        for (int row : {1, 2, 5, 6, 7, 8, 10, 11, 12, 13}) EXPECT_EQ(r.row(row), "") << row;
+        EXPECT_EQ(r.row(9), ratings[rating - 1]);
+        EXPECT_TRUE(attrs_are(r.screen, 9, 1, static_cast<int>(std::string(ratings[rating - 1]).size()), 0x0F));
+        EXPECT_EQ(r.row(14), at_column(25, "Would you like to try again?"));
+        EXPECT_TRUE(attrs_are(r.screen, 14, 25, 29, 0x0C));
+        EXPECT_EQ(r.console->current_row(), 14);
+        EXPECT_EQ(r.console->current_col(), 54);
+        EXPECT_EQ(r.console->read_port(0x3D9) & 15, 0);
+        const auto tones = tones_of(r.trace);
+        EXPECT_EQ(std::count(tones.begin(), tones.end(), "tone 130 20"), wrong);
+        EXPECT_EQ(tones.size(), static_cast<std::size_t>(wrong + 174 * (20 - wrong)));
+    }
+}
+
+// Esc during a pass: at the answer prompt the question is not tried, at the
+// continue prompt it is; with all 20 tried the normal rating shows.
+TEST(Results, EarlyStops) {
+    struct Case {
+        std::string keys;
+        int right, wrong;
+        int tried;  // 20: rated
+    };
+    const Case cases[] = {
+        {"<Enter><Esc>", 0, 0, 0},
+        {keys_to_question(20) + "<Esc>", 19, 0, 19},
+        {keys_to_question(5) + "B<Esc>", 4, 1, 5},
+        {keys_to_question(20) + "A<Esc>", 20, 0, 20},
+        {keys_to_question(20) + "B<Esc>", 19, 1, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const auto r = run(c.keys);
+        EXPECT_EQ(r.row(3), counts_row(c.right, "right"));
+        EXPECT_EQ(r.row(4), counts_row(c.wrong, "wrong"));
+        if (c.tried < 20) {
+            EXPECT_EQ(r.row(9), tried_row(c.tried));
+            EXPECT_EQ(r.row(10), hope_row);
+            EXPECT_TRUE(attrs_are(r.screen, 10, 1, static_cast<int>(hope_row.size()), 0x0F));
+            EXPECT_EQ(r.row(14), "");
+            EXPECT_EQ(r.row(15), at_column(25, "Would you like to try again?"));
+        } else {
+            EXPECT_EQ(r.row(9), ratings[0]);
+            EXPECT_EQ(r.row(10), "");
+            EXPECT_EQ(r.row(14), at_column(25, "Would you like to try again?"));
+        }
+    }
+}
+
+TEST(TryAgain, OnlyYAndNDoAnything) {
+    const auto r = run("<Enter><Esc>x<Esc><Enter>1<snap:after>");
+    const auto& s = r.snaps.at("after");
+    EXPECT_EQ(s.row(15), at_column(25, "Would you like to try again?"));
+    EXPECT_EQ(s.row(16), "");
+    EXPECT_EQ(s.row(9), tried_row(0));
+    EXPECT_EQ(r.chained_to, "");
+}
+
+TEST(TryAgain, YesShowsTheStartPromptOverTheResultsAndCountsAfresh) {
+    for (const char* yes : {"Y", "y"}) {
+        SCOPED_TRACE(yes);
+        const auto r = run(keys_for_pass(3) + yes + "<snap:start><Enter><Esc>");
+        const auto& s = r.snaps.at("start");
+        EXPECT_EQ(s.row(3), counts_row(17, "right"));
+        EXPECT_EQ(s.row(9), ratings[1]);
+        EXPECT_EQ(s.row(14), at_column(25, "Would you like to try again?"));
+        EXPECT_EQ(s.row(22), at_column(18, "Press <ESC> to quit, any other key to begin."));
+        EXPECT_TRUE(attrs_are(s, 22, 18, 44, 0x0C));
+        // The next pass starts from 0.
+        EXPECT_EQ(r.row(3), counts_row(0, "right"));
+        EXPECT_EQ(r.row(4), counts_row(0, "wrong"));
+        EXPECT_EQ(r.row(9), tried_row(0));
+    }
+    // A second pass counts only its own answers.
+    const auto r = run(keys_for_pass(5) + "y" + keys_for_pass(13));
+    EXPECT_EQ(r.row(3), counts_row(7, "right"));
+    EXPECT_EQ(r.row(4), counts_row(13, "wrong"));
+    EXPECT_EQ(r.row(9), ratings[5]);
+}
+
+TEST(Leaving, ByeAtEveryWayOut) {
+    struct Case {
+        std::string keys;
+        const char* farewell;
+        int attr;
+    };
+    const Case cases[] = {
+        {"<Esc>", "Bye.", 0x0A},
+        {"<Enter><Esc>n", "Bye...", 0x0C},
+        {"<Enter><Esc>N", "Bye...", 0x0C},
+        {keys_for_pass(0) + "x?N", "Bye...", 0x0C},
+        {"<Enter><Esc>Y<Esc>", "Bye.", 0x0C},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const auto r = run(c.keys);
+        EXPECT_EQ(r.reason, console::ProgramStop::Reason::chained);
+        EXPECT_EQ(r.chained_to, "ZORBLATT");
+        EXPECT_EQ(r.row(1), c.farewell);
+        EXPECT_EQ(r.screen.attr_at(1, 1), c.attr);
+        for (int row = 2; row <= 25; ++row) EXPECT_EQ(r.row(row), "") << row;
+        EXPECT_EQ(r.console->current_row(), 2);
+        EXPECT_EQ(r.trace.end()[-2], "chain ZORBLATT");
+    }
+}
+
+}  // namespace
