@@ -186,7 +186,9 @@ std::string Quizzard::read_answer_key(int /*q*/) {
         con.locate(20, 51);
         wait_quiz_key();
         const std::string key = to_upper_key(last_key);
-        con.print_text(key);
+        // Ctrl-L prints as a form feed and would wipe the question screen;
+        // it is the one key not echoed.
+        if (key != "\f") con.print_text(key);
         if (key == "A" || key == "B" || key == "C" || key == "D") return key;
         if (key == ESC) return key;
         // Any other key counts for nothing; the prompt blanks its echo.

@@ -104,25 +104,22 @@ TEST(Answer, OnlyTheLetterCounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.q) + c.key);
-        const auto r = run(keys_to_question(c.q) + c.key + "<Esc>");
-        const int right = c.q - 1 + (c.right ? 1 : 0);
-        EXPECT_EQ(r.row(3), counts_row(right, "right"));
-        EXPECT_EQ(r.row(4), counts_row(c.right ? 0 : 1, "wrong"));
-    }
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.q) + c.key + " highlight");
-        const auto r = run(keys_to_question(c.q) + c.key);
+        const auto r = run(keys_to_question(c.q) + c.key + "<snap:feedback><Esc>");
+        const auto& s = r.snaps.at("feedback");
         const int length = static_cast<int>(std::string(c.highlighted).size());
-        EXPECT_EQ(r.row(c.highlight_row).substr(26), c.highlighted);
-        EXPECT_TRUE(attrs_are(r.screen, c.highlight_row, 27, length, highlight));
-        EXPECT_EQ(r.row(21), c.right ? "" : at_column(35, "WRONG"));
+        EXPECT_EQ(s.row(c.highlight_row).substr(26), c.highlighted);
+        EXPECT_TRUE(attrs_are(s, c.highlight_row, 27, length, highlight));
+        EXPECT_EQ(s.row(21), c.right ? "" : at_column(35, "WRONG"));
+        EXPECT_EQ(r.row(3), counts_row(c.q - 1 + (c.right ? 1 : 0), "right"));
+        EXPECT_EQ(r.row(4), counts_row(c.right ? 0 : 1, "wrong"));
     }
 }
 
 // Keys other than A to D and Esc are echoed, then the prompt is drawn again
-// over the echo, and nothing is counted.
+// over the echo, and nothing is counted; the question stays on the screen
+// (Ctrl-L too, which as a printed form feed would clear it).
 TEST(Answer, OtherKeysRedrawThePromptAndCountNothing) {
-    for (const char* key : {"x", "1", "<Space>", "<Enter>", "<Up>", "{", "<Tab>", "e"}) {
+    for (const char* key : {"x", "1", "<Space>", "<Enter>", "<Up>", "{", "<Tab>", "e", "<Ctrl-L>", "<Ctrl-K>"}) {
         SCOPED_TRACE(key);
         const auto r = run(std::string("<Enter>") + key + "<snap:after><Esc>");
         ASSERT_EQ(r.snaps.count("after"), 1u);

@@ -136,14 +136,15 @@ TEST(ChoiceBreak, FiftyCharactersStayOnOneRow) {
     struct Case {
         std::size_t length;
         std::string row9, row10, row11;
+        int cursor_row;  // after the text and its line end
     };
     const std::string x50(50, 'x');
     const Case cases[] = {
-        {49, at_column(27, std::string(49, 'x')), "", ""},
-        {50, at_column(27, x50), "", ""},
-        {51, at_column(27, x50), at_column(27, "y"), ""},
-        {104, at_column(27, x50), at_column(27, std::string(54, 'y')), ""},
-        {110, at_column(27, x50), at_column(27, std::string(54, 'y')), std::string(6, 'y')},
+        {49, at_column(27, std::string(49, 'x')), "", "", 10},
+        {50, at_column(27, x50), "", "", 10},
+        {51, at_column(27, x50), at_column(27, "y"), "", 11},
+        {104, at_column(27, x50), at_column(27, std::string(54, 'y')), "", 11},
+        {110, at_column(27, x50), at_column(27, std::string(54, 'y')), std::string(6, 'y'), 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.length));
@@ -159,6 +160,7 @@ TEST(ChoiceBreak, FiftyCharactersStayOnOneRow) {
         EXPECT_EQ(r.row(9), c.row9);
         EXPECT_EQ(r.row(10), c.row10);
         EXPECT_EQ(r.row(11), c.row11);
+        EXPECT_EQ(r.console->current_row(), c.cursor_row);
         EXPECT_EQ(r.console->current_col(), 1);
     }
 }
