@@ -10,6 +10,7 @@ const std::string ESC = "\x1b";
 
 }  // namespace
 
+// (81 - L) div 2, so that the text stands centred; never left of column 1.
 int question_column(int length) { return std::max(1, (81 - length) / 2); }
 
 std::string to_upper_key(std::string_view key) {
