@@ -5,6 +5,7 @@
 #include <console_testing>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -214,6 +215,23 @@ TEST(MazeSearch, NoviceGoalCannotBeReached) {
     EXPECT_TRUE(maze_search::reachable(game_start(expert), true).goal);
 }
 
+// The goal is x 140-180 above y = 10: from the corridor's left edge at
+// x = 138 the player walks on up instead.
+TEST(MazePlay, GoalEdges) {
+    struct Case {
+        int x;
+        bool wins;
+    };
+    for (const Case& c : {Case{138, false}, Case{140, true}, Case{172, true}}) {
+        SCOPED_TRACE(c.x);
+        const auto walk = maze_search::walk_keys(game_start(expert), {c.x, 10});
+        ASSERT_TRUE(walk.has_value());
+        auto r = run_program(run_mazelock, {.keys = expert + *walk + "<Ctrl-Home>"});
+        EXPECT_EQ(cells(*r.console, 13, 2, 28) == "Congratulations, You won!!!!", c.wins);
+        EXPECT_EQ(find_player(r.screen).value_or(Player{}).y, c.wins ? 10 : 8);
+    }
+}
+
 // ---------------------------------------------------------------- refusals
 
 // Walls on even lines are met by the centre test (bump); the novice wall on
@@ -235,6 +253,7 @@ TEST(MazePlay, RefusedMovesAtWallsAndEdges) {
         {expert, {172, 190}, "<Alt-=>", true},      // corridor wall x = 174
         {expert, {2, 100}, "5", true},              // look-ahead at x = -1, then x = 0 out of bounds
         {expert, {316, 100}, "<Alt-=>", true},      // bay wall x = 318
+        {expert, {138, 2}, "<Ctrl-Home>", true},    // look-ahead at y = -1, then y = 0 out of bounds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " at " + std::to_string(c.at.first) + "," +
@@ -248,6 +267,42 @@ TEST(MazePlay, RefusedMovesAtWallsAndEdges) {
         EXPECT_EQ(bumps(r.trace), c.bump ? 2 : 0);
         // A refused move is no move: the player is neither redrawn nor recoloured.
         EXPECT_EQ(find_player(r.screen), there);
+    }
+}
+
+// The screen edges, where the expert layout puts walls or the legend in
+// front of them: with those wiped, the player walks up to the edge, and the
+// next step is refused by the bounds test with the bump sound.
+TEST(MazePlay, ScreenEdgesBump) {
+    struct Case {
+        const char* edge;
+        std::function<void(console::Console&)> wipe;
+        Position at;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"left", [](console::Console& con) { con.draw_line(0, 82, 0, 118, 0); }, {2, 100}, "5"},
+        {"right", [](console::Console& con) { con.draw_line(318, 82, 318, 118, 0); }, {318, 100}, "<Alt-=>"},
+        {"bottom", [](console::Console& con) { con.locate(25, 18), con.print_text("     "); }, {160, 198}, "<Shift-F1>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        auto play_wiped = [&c](console::Console& con) {
+            Mazelock game{con};
+            game.selection = expert;
+            con.set_screen_mode(console::GRAPHICS_MEDIUM);
+            game.draw_maze();
+            c.wipe(con);
+            game.play();
+        };
+        const auto walk = maze_search::walk_keys(run_program(play_wiped, {.keys = ""}).screen, c.at);
+        ASSERT_TRUE(walk.has_value());
+        auto r = run_program(play_wiped, {.keys = *walk + "<snap:edge>" + c.key});
+        const auto there = find_player(r.snaps["edge"]);
+        ASSERT_TRUE(there.has_value());
+        EXPECT_EQ((Position{there->x, there->y}), c.at);
+        EXPECT_EQ(find_player(r.screen), there);
+        EXPECT_EQ(bumps(r.trace), 1);
     }
 }
 
