@@ -306,24 +306,36 @@ TEST(MazePlay, ScreenEdgesBump) {
     }
 }
 
-// Holding Shift and F1 from the start walks down onto the "start" legend;
-// its lit pixels stop the player like walls.
+// Holding Shift and F1 walks down onto the "start" legend; its lit pixels
+// stop the player like walls: at the arm's end silently, at the centre
+// with the bump. Every column of the corridor, against the drawn letters.
 TEST(MazePlay, LegendLettersStopThePlayer) {
-    for (const char* level : {novice, expert}) {
-        SCOPED_TRACE(level);
-        auto r = run_program(run_mazelock, {.keys = level + repeat("<Shift-F1>", 8)});
+    const console::Snapshot start = game_start(expert);
+    const auto lit = [&](int x, int y) { return maze_search::colour_at(start, x, y) == 3; };
+    constexpr int presses = 6;
+    int stopped_by_letters = 0;
+    for (int x = 138; x <= 172; x += 2) {
+        SCOPED_TRACE(x);
+        int y = 190, moves = 0;
+        bool bump = false;
+        for (; moves < presses; ++moves) {
+            if (lit(x, y + 3)) break;
+            if (y + 2 > 198 || lit(x, y + 2)) {
+                bump = true;
+                break;
+            }
+            y += 2;
+        }
+        stopped_by_letters += y < 198 ? 1 : 0;
+
+        const auto walk = maze_search::walk_keys(start, {x, 190});
+        ASSERT_TRUE(walk.has_value());
+        auto r = run_program(run_mazelock, {.keys = expert + *walk + repeat("<Shift-F1>", presses)});
         const Player p = find_player(r.screen).value_or(Player{});
-        EXPECT_EQ(p.x, 160);
-        EXPECT_GE(p.y, 190);
-        EXPECT_LT(p.y, 196);  // short of the bottom edge
-        // The next step down meets a lit pixel of the legend: at the arm's
-        // end (silent) or at the centre (bump).
-        const bool arm_blocked = maze_search::colour_at(r.screen, 160, p.y + 3) == 3;
-        const bool centre_blocked = maze_search::colour_at(r.screen, 160, p.y + 2) == 3;
-        EXPECT_TRUE(arm_blocked || centre_blocked);
-        EXPECT_GE(p.y + 2, 192);  // inside the legend's row
-        EXPECT_EQ(bumps(r.trace) > 0, !arm_blocked);
+        EXPECT_EQ((Position{p.x, p.y}), (Position{x, y}));
+        EXPECT_EQ(bumps(r.trace), bump ? presses - moves : 0);
     }
+    EXPECT_GT(stopped_by_letters, 0);
 }
 
 // Any extended key without a direction is a move on the spot: the player
