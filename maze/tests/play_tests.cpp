@@ -5,6 +5,7 @@
 #include <console_testing>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
