@@ -1,29 +1,49 @@
-// Draws the 256 glyphs as a 16x16 grid of cells, each pixel three pixels
-// wide, cells separated by a grey line: font_sheet OUT.png
+// Draws the glyphs as a grid of 16 cells a line, cells separated by a grey
+// line: font_sheet OUT.png [SCALE [FIRST_LINE LINES]]. By default all 16
+// lines (codes 0-255), each pixel three pixels wide.
 #include "font8x8.h"
 
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+namespace {
+
+// A whole number from lo to hi, or -1.
+int number(const char* s, int lo, int hi) {
+    char* end = nullptr;
+    const long v = std::strtol(s, &end, 10);
+    return (end != s && *end == '\0' && v >= lo && v <= hi) ? static_cast<int>(v) : -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: font_sheet OUT.png\n");
+    const int scale = argc > 2 ? number(argv[2], 1, 16) : 3;
+    const int first = argc > 3 ? number(argv[3], 0, 15) : 0;
+    const int lines = argc > 4 ? number(argv[4], 1, 16 - (first < 0 ? 0 : first)) : 16 - first;
+    if (argc != 2 && argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: font_sheet OUT.png [SCALE [FIRST_LINE LINES]]\n");
         return 2;
     }
-    constexpr int scale = 3;
-    constexpr int pitch = 8 * scale + 1;  // one cell and its grid line
-    constexpr int size = 16 * pitch + 1;
-    std::vector<png_byte> image(static_cast<std::size_t>(size * size), 96);
-    for (int code = 0; code < 256; ++code) {
+    if (scale < 0 || first < 0 || lines < 0) {
+        std::fprintf(stderr, "font_sheet: SCALE is 1-16, FIRST_LINE 0-15, LINES at most 16 - FIRST_LINE\n");
+        return 2;
+    }
+    const int pitch = 8 * scale + 1;  // one cell and its grid line
+    const int width = 16 * pitch + 1;
+    const int height = lines * pitch + 1;
+    std::vector<png_byte> image(static_cast<std::size_t>(width * height), 96);
+    for (int code = first * 16; code < (first + lines) * 16; ++code) {
         const int x0 = (code % 16) * pitch + 1;
-        const int y0 = (code / 16) * pitch + 1;
+        const int y0 = (code / 16 - first) * pitch + 1;
         for (int y = 0; y < 8 * scale; ++y) {
             const auto bits = console::font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(y / scale)];
             for (int x = 0; x < 8 * scale; ++x) {
                 const bool lit = (bits >> (7 - x / scale)) & 1;
-                image[static_cast<std::size_t>((y0 + y) * size + x0 + x)] = lit ? 255 : 0;
+                image[static_cast<std::size_t>((y0 + y) * width + x0 + x)] = lit ? 255 : 0;
             }
         }
     }
@@ -41,10 +61,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, &image[static_cast<std::size_t>(y * size)]);
+    for (int y = 0; y < height; ++y) png_write_row(png, &image[static_cast<std::size_t>(y * width)]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0 ? 0 : 1;
