@@ -345,10 +345,10 @@ TEST(MazePlay, OtherExtendedKeysMoveOnTheSpot) {
     for (const std::string key : {"<Up>", "<Left>", "<F2>", "<Alt-x>", "<Home>", "<Ctrl-Left>"}) {
         SCOPED_TRACE(key);
         std::string keys = expert;
-        for (int i = 0; i < 8; ++i) keys += key + "<snap:" + std::to_string(i) + ">";
+        for (int i = 0; i < 16; ++i) keys += key + "<snap:" + std::to_string(i) + ">";
         auto r = run_program(run_mazelock, {.keys = keys});
         std::set<int> colours;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 16; ++i) {
             const auto p = find_player(r.snaps[std::to_string(i)]);
             ASSERT_TRUE(p.has_value());
             EXPECT_EQ(p->x, 160);
