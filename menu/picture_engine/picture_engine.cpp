@@ -221,7 +221,8 @@ int PictureEngine::open_strip(std::string_view name, int window_height) {
     strip_blocks = std::clamp((word(2) + 1) / 2, 0, packed_store_size / block_size);
     for (int r = 0; r < row_index_size; ++r) row_index[r] = r < row_count ? word(3 + r) : std::int16_t{0};
     const int h = std::clamp(window_height, 0, row_index_size - 6);
-    last_top_row = std::max(0, row_count - h);
+    // Never past the last row, whatever height the window has.
+    last_top_row = std::clamp(row_count - h, 0, std::max(row_count - 1, 0));
 
     // The first load covers the first window and five rows more.
     const int offset = row_index[h + 5];

@@ -15,8 +15,8 @@
 //   store, a copy reaching past window_buffer or graphics memory) make the
 //   operation do only the part that lies inside: nothing, or fewer line pairs.
 // - A strip index is taken with its row count held to 0-2000 and its width to
-//   0-80 bytes; rows it does not list have offset 0; last_top_row is never
-//   below 0. Offsets out of range only reach unpack_window, which handles
+//   0-80 bytes; rows it does not list have offset 0; last_top_row stays
+//   within 0 and the last row, so row_index[last_top_row] is a row. Offsets out of range only reach unpack_window, which handles
 //   them as above.
 #pragma once
 
