@@ -113,7 +113,7 @@ public:
 
     // ---- text
     std::uint8_t attribute() const;
-    void set_mode(ScreenMode m, int columns);
+    void set_mode(ScreenMode m, int columns, bool keep_colours = false);
     void clear();
     void put_glyph(int r, int c, std::uint8_t ch);
     void line_end();

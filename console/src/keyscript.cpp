@@ -40,20 +40,6 @@ constexpr std::array<int, 26> alt_letter = {30, 48, 46, 32, 18, 33, 34, 35, 23, 
 
 enum class Mod { none, shift, ctrl, alt };
 
-// Decodes one UTF-8 code point at pos and moves pos past it.
-std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& pos) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-    if (len == 0 || pos + static_cast<std::size_t>(len) > s.size()) return std::nullopt;
-    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(k)]);
-        if ((b >> 6) != 2) return std::nullopt;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    pos += static_cast<std::size_t>(len);
-    return cp;
-}
 
 std::optional<std::string> base_key(std::string_view name, Mod mod) {
     // Function keys.
@@ -212,7 +198,7 @@ ParsedScript parse_key_script(std::string_view s) {
         }
         // A plain character, UTF-8 in the file, typed as its code page 437 code.
         std::size_t pos = i;
-        auto cp = decode_utf8(s, pos);
+        auto cp = utf8_decode(s, pos);
         if (!cp) return fail(line, column, "not valid UTF-8");
         auto code = unicode_to_cp437(*cp);
         if (!code) return fail(line, column, "character has no code page 437 code");

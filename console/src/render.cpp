@@ -28,24 +28,6 @@ std::array<std::uint8_t, 4> medium_palette(std::uint8_t mode_control, std::uint8
     return p;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 Frame Core::render(bool for_dump) const {
@@ -157,7 +139,7 @@ std::string Core::screen_text() const {
         for (int c = 1; c <= cols; ++c) {
             const int code = char_in_cell(r, c);
             if (graphics() && code == 0) {
-                append_utf8(line, U'\u00B7');  // a cell that matches no glyph
+                line += utf8_encode(U'\u00B7');  // a cell that matches no glyph
                 keep = line.size();
                 continue;
             }
@@ -165,7 +147,7 @@ std::string Core::screen_text() const {
                 line += ' ';
                 continue;
             }
-            append_utf8(line, cp437_to_unicode(static_cast<std::uint8_t>(code)));
+            line += utf8_encode(cp437_to_unicode(static_cast<std::uint8_t>(code)));
             keep = line.size();
         }
         line.resize(keep);

@@ -13,12 +13,16 @@ std::uint8_t Core::attribute() const {
     return static_cast<std::uint8_t>((fg & 15) | ((bg & 7) << 4) | ((fg & 16) ? 0x80 : 0));
 }
 
-void Core::set_mode(ScreenMode m, int columns) {
+// A mode change starts in 7 on 0; a width change keeps the colours and border.
+void Core::set_mode(ScreenMode m, int columns, bool keep_colours) {
+    const std::uint8_t border = colour_select & 15;
     mode = m;
     cols = m == GRAPHICS_MEDIUM ? 40 : (m == GRAPHICS_HIGH ? 80 : columns);
     if (m == TEXT) text_width_memory = cols;
-    fg = 7;
-    bg = 0;
+    if (!keep_colours) {
+        fg = 7;
+        bg = 0;
+    }
     // The register values the BIOS programs for each mode.
     switch (m) {
         case TEXT:
@@ -37,6 +41,7 @@ void Core::set_mode(ScreenMode m, int columns) {
             memory[bios_video_mode] = 6;
             break;
     }
+    if (keep_colours && m == TEXT) colour_select = static_cast<std::uint8_t>((colour_select & 0xF0) | border);
     memory[bios_columns] = static_cast<std::uint8_t>(cols);
     clear();
 }
@@ -171,11 +176,11 @@ void Console::set_width(int columns) {
     Core& c = *core_;
     if (columns != 40 && columns != 80) return;
     if (c.mode == TEXT) {
-        c.set_mode(TEXT, columns);
+        c.set_mode(TEXT, columns, true);
     } else if (columns == 40) {
-        c.set_mode(GRAPHICS_MEDIUM, 40);
+        c.set_mode(GRAPHICS_MEDIUM, 40, true);
     } else {
-        c.set_mode(GRAPHICS_HIGH, 80);
+        c.set_mode(GRAPHICS_HIGH, 80, true);
     }
 }
 

@@ -139,6 +139,24 @@ TEST(Modes, WidthsAndGraphicsTextGrids) {
     EXPECT_EQ(r.screen.width, 640);
 }
 
+TEST(Modes, WidthChangeKeepsTheColoursModeChangeResetsThem) {
+    auto r = run([](Console& con) {
+        con.set_colour(15, 1, 4);
+        con.set_width(40);
+        con.print_text("w");
+        EXPECT_EQ(con.read_port(0x3D9) & 15, 4);
+        con.set_screen_mode(console::TEXT);
+        con.print_text("m");
+    });
+    EXPECT_EQ(r.screen.attr_at(1, 1), 0x07);
+    auto w = run([](Console& con) {
+        con.set_colour(15, 1);
+        con.set_width(40);
+        con.print_text("w");
+    });
+    EXPECT_EQ(w.screen.attr_at(1, 1), 0x1F);
+}
+
 TEST(Memory, EquipmentByteAndTextCellsAtB800) {
     auto r = run([](Console& con) {
         EXPECT_EQ((con.read_memory_byte(0, 0x410) >> 4) & 3, 2);
