@@ -122,6 +122,12 @@ std::string command_tail(const std::vector<std::string>& arguments);
 // quoting.
 std::vector<std::string> split_tail(std::string_view tail);
 
+// The first ordinary key in what a terminal sent at once. Extended keys
+// are skipped: NUL, and the escape sequences of cursor and function keys
+// (ESC "[" ... final byte, ESC "O" and a byte, ESC and one byte for Alt).
+// Esc alone is the key 27. Gives end_of_input when there is none.
+int first_key(std::string_view bytes);
+
 // One entry of the drive mapping, "C=/home/me/dos".
 struct DriveEntry {
     char letter;

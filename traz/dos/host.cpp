@@ -379,15 +379,12 @@ int read_terminal_key(int fd) {
     for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &note, &old[i]);
     tcsetattr(fd, TCSANOW, &raw);
     int key = end_of_input;
-    while (noted_signal == 0) {
+    while (noted_signal == 0 && key == end_of_input) {
         unsigned char buffer[32];
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        // An extended key: NUL, or an escape sequence arriving at once.
-        if (buffer[0] == 0 || (buffer[0] == 27 && n > 1)) continue;
-        key = buffer[0];
-        break;
+        key = first_key(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)));
     }
     tcsetattr(fd, TCSANOW, &before);
     for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &old[i], nullptr);

@@ -132,4 +132,27 @@ std::optional<std::vector<DriveEntry>> parse_drives(std::string_view spec, std::
     return drives;
 }
 
+int first_key(std::string_view bytes) {
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < bytes.size()) {
+        if (at(i) == 0) {
+            ++i;
+        } else if (at(i) == 27 && i + 1 < bytes.size()) {
+            if (at(i + 1) == '[') {
+                i += 2;
+                while (i < bytes.size() && !(at(i) >= 0x40 && at(i) <= 0x7e)) ++i;
+                ++i;
+            } else if (at(i + 1) == 'O') {
+                i += 3;
+            } else {
+                i += 2;  // Alt and a key
+            }
+        } else {
+            return at(i);
+        }
+    }
+    return end_of_input;
+}
+
 }  // namespace dos

@@ -69,6 +69,21 @@ TEST(CommandTail, JoinAndSplit) {
     EXPECT_EQ(dos::split_tail("\"a b\""), (V{"\"a", "b\""}));  // no quoting
 }
 
+TEST(FirstKey, ExtendedKeysSkipped) {
+    struct Case {
+        std::string bytes;
+        int key;
+    };
+    const Case cases[] = {
+        {"y", 'y'},          {"yn", 'y'},         {"\x03", 3},
+        {"\x1b", 27},        // Esc alone
+        {"\x1b[A", dos::end_of_input},  {"\x1b[Ay", 'y'},   {"\x1b[15~n", 'n'},  // cursor, F5
+        {"\x1bOPy", 'y'},   {"\x1bxq", 'q'},     {std::string("\0y", 2), 'y'},
+        {"", dos::end_of_input},          {"\xc3\xa9", 0xc3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::first_key(c.bytes), c.key) << ::testing::PrintToString(c.bytes);
+}
+
 TEST(ParseDrives, Table) {
     struct Case {
         const char* spec;
