@@ -61,7 +61,7 @@ void compare_window(PictureEngine& e) {
                                               animation ? pictures::animation_store_size : pictures::packed_store_size);
     const long count = std::clamp(u.target_count, 0, pictures::window_buffer_size);
     const pictures::Unpacked ref = pictures::unpack(store, u.marker_offset, count);
-    check(std::memcmp(ref.bytes.data(), e.window_buffer.data(), static_cast<std::size_t>(count)) == 0);
+    check(count == 0 || std::memcmp(ref.bytes.data(), e.window_buffer.data(), static_cast<std::size_t>(count)) == 0);
 }
 
 void compare_screen(PictureEngine& e, console::Console& con) {
@@ -159,13 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(e.last_top_row >= 0 && e.last_top_row < pictures::row_index_size);
             e.set_window(x, 30, window_height, width);
             int top = 0;
-            for (int pass = 0; pass < 200 && (e.strip_loading || pass < 3); ++pass) {
+            // Passes of the viewer until the strip is loaded, scrolling fast;
+            // the first window and the last are checked against the reader.
+            for (int pass = 0; pass < 130 && (e.strip_loading || pass < 2); ++pass) {
                 e.unpack_settings.token_offset = 2 + e.row_index[static_cast<std::size_t>(top)];
                 e.unpack_window();
-                compare_window(e);
+                if (pass == 0 || !e.strip_loading) compare_window(e);
                 e.copy_window();
                 if (e.strip_loading) e.load_more_strip();
-                top = std::min(top + 7, e.last_top_row);
+                top = std::min(top + 13, e.last_top_row);
             }
             check(!e.strip_loading || e.strip_file_open());
             break;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "picture_code.h"
@@ -117,6 +120,13 @@ void mutate(Bytes& b, std::mt19937& rng) {
 
 TEST(PictureFuzz, ReplaysRandomAndMutatedInputs) {
     const std::vector<Bytes> base = seeds();
+    // ZORBLATT_FUZZ_SEEDS=DIR writes the well-formed inputs there, as a seed corpus for libFuzzer.
+    if (const char* dir = std::getenv("ZORBLATT_FUZZ_SEEDS")) {
+        for (std::size_t k = 0; k < base.size(); ++k) {
+            std::ofstream(std::string(dir) + "/seed-" + std::to_string(k), std::ios::binary)
+                .write(reinterpret_cast<const char*>(base[k].data()), static_cast<std::streamsize>(base[k].size()));
+        }
+    }
     for (const Bytes& s : base) LLVMFuzzerTestOneInput(s.data(), s.size());
     std::mt19937 rng(2024);
     for (int i = 0; i < 2500; ++i) {
