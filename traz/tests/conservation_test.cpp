@@ -56,12 +56,11 @@ struct World {
         return out;
     }
 
+    // Few names, shared by all folders, so that moves often meet an
+    // existing target.
     std::string random_name() {
-        static const std::vector<std::string> exts = {"", ".TXT", ".DOC", ".T", ".TXT"};
-        std::string name;
-        int length = 1 + below(3);
-        for (int i = 0; i < length; ++i) name += static_cast<char>('A' + below(3));
-        return name + pick(exts);
+        static const std::vector<std::string> names = {"A", "B.TXT", "AB.TXT", "C.DOC", "BA", "A.TXT", "CC.TXT"};
+        return pick(names);
     }
 
     bool taken(const std::string& folder, const std::string& dos_name) {
@@ -85,7 +84,7 @@ struct World {
                 if (drive[0] == 'c') work_folders.push_back(host);
                 folders.push_back(letter + ":\\" + name);
             }
-            int count = 3 + below(10);
+            int count = 4 + below(14);
             for (int i = 0; i < count; ++i) {
                 std::string folder = pick(here);
                 std::string name = random_name();
@@ -115,7 +114,7 @@ struct World {
     }
 
     std::string random_element() {
-        static const std::vector<std::string> patterns = {"*.*", "*.TXT", "A*.*", "?.TXT", "*", "B?.DOC", "*.T", "A.TXT",
+        static const std::vector<std::string> patterns = {"*.*", "*.TXT", "A*.*", "?.TXT", "*", "B?.DOC", "*.DOC", "A.TXT",
                                                           "AB.DOC", "C", "?", "TRAZ.$$$", "TWIN.TXT", "NONE.TXT"};
         std::string element;
         int prefix = below(4);
