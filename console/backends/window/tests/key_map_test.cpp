@@ -1,0 +1,259 @@
+// Host key presses to PC key texts.
+#include "key_map.h"
+#include "us_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace console {
+namespace {
+
+std::string ext(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
+
+// A key by its place (scancode) and label (keycode) in the host's layout.
+KeyDown key(SDL_Scancode sc, SDL_Keycode kc, std::uint16_t mods = KMOD_NONE) { return {sc, kc, mods}; }
+KeyDown plain(SDL_Scancode sc, std::uint16_t mods = KMOD_NONE) { return {sc, us_keycode(sc), mods}; }
+
+struct TextCase {
+    const char* what;
+    KeyDown key;
+    char32_t host_char;
+    std::string expected;
+};
+
+class KeyText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(KeyText, GivesThePcKeyText) {
+    const TextCase& c = GetParam();
+    EXPECT_EQ(key_text(c.key, c.host_char), c.expected) << c.what;
+}
+
+const TextCase text_cases[] = {
+    // Characters come from the host, in code page 437.
+    {"letter", plain(SDL_SCANCODE_A), U'a', "a"},
+    {"shifted letter", plain(SDL_SCANCODE_A, KMOD_LSHIFT), U'A', "A"},
+    {"digit", plain(SDL_SCANCODE_5), U'5', "5"},
+    {"shifted symbol of the layout", plain(SDL_SCANCODE_7, KMOD_LSHIFT), U'/', "/"},
+    {"space", plain(SDL_SCANCODE_SPACE), U' ', " "},
+    {"e acute", plain(SDL_SCANCODE_2), U'\u00E9', chr(130)},
+    {"section sign is code 21", plain(SDL_SCANCODE_GRAVE), U'\u00A7', chr(21)},
+    {"pound sign", plain(SDL_SCANCODE_3, KMOD_LSHIFT), U'\u00A3', chr(156)},
+    {"sharp s", plain(SDL_SCANCODE_MINUS), U'\u00DF', chr(225)},
+    {"euro has no code", plain(SDL_SCANCODE_E), U'\u20AC', ""},
+    {"no character yet", plain(SDL_SCANCODE_A), 0, ""},
+    // Ctrl and a letter by its label; national layouts keep the PC codes.
+    {"Ctrl-A", plain(SDL_SCANCODE_A, KMOD_LCTRL), 0, chr(1)},
+    {"Ctrl-C", plain(SDL_SCANCODE_C, KMOD_RCTRL), 0, chr(3)},
+    {"Ctrl-Shift-Z", plain(SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT), 0, chr(26)},
+    {"Ctrl and the key labelled A on AZERTY", key(SDL_SCANCODE_Q, 'a', KMOD_LCTRL), 0, chr(1)},
+    {"Ctrl and a Cyrillic letter: its place", key(SDL_SCANCODE_C, 0x0441, KMOD_LCTRL), 0, chr(3)},
+    {"Ctrl-[", plain(SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL), 0, chr(27)},
+    {"Ctrl-2", plain(SDL_SCANCODE_2, KMOD_LCTRL), 0, ext(3)},
+    {"Ctrl and a digit without a code", plain(SDL_SCANCODE_5, KMOD_LCTRL), 0, ""},
+    // Alt and a letter: the letter key's PC scan code.
+    {"Alt-Q", plain(SDL_SCANCODE_Q, KMOD_LALT), U'q', ext(16)},
+    {"Alt-P", plain(SDL_SCANCODE_P, KMOD_LALT), 0, ext(25)},
+    {"Alt-A", plain(SDL_SCANCODE_A, KMOD_LALT), 0, ext(30)},
+    {"Alt-L", plain(SDL_SCANCODE_L, KMOD_LALT), 0, ext(38)},
+    {"Alt-Z", plain(SDL_SCANCODE_Z, KMOD_LALT), 0, ext(44)},
+    {"Alt-M", plain(SDL_SCANCODE_M, KMOD_LALT | KMOD_LSHIFT), 0, ext(50)},
+    {"Alt and the key labelled A on AZERTY", key(SDL_SCANCODE_Q, 'a', KMOD_LALT), 0, ext(30)},
+    {"Alt-1", plain(SDL_SCANCODE_1, KMOD_LALT), 0, ext(120)},
+    {"Alt-0", plain(SDL_SCANCODE_0, KMOD_LALT), 0, ext(129)},
+    {"Alt-minus", plain(SDL_SCANCODE_MINUS, KMOD_LALT), 0, ext(130)},
+    {"Alt-=", plain(SDL_SCANCODE_EQUALS, KMOD_LALT), U'=', ext(131)},
+    {"Alt and a key without a code", plain(SDL_SCANCODE_COMMA, KMOD_LALT), 0, ""},
+    // The right Alt: Alt where the host ignores it, AltGr where it makes a character.
+    {"right Alt the host ignored", plain(SDL_SCANCODE_Q, KMOD_RALT), U'q', ext(16)},
+    {"right Alt with no character", plain(SDL_SCANCODE_EQUALS, KMOD_RALT), 0, ext(131)},
+    {"right Alt with a digit", plain(SDL_SCANCODE_3, KMOD_RALT), U'3', ext(122)},
+    {"AltGr makes @", plain(SDL_SCANCODE_Q, KMOD_RALT), U'@', "@"},
+    {"AltGr makes a brace", plain(SDL_SCANCODE_7, KMOD_RALT), U'{', "{"},
+    {"AltGr makes a character without a code", plain(SDL_SCANCODE_E, KMOD_RALT), U'\u20AC', ""},
+    // Function keys: plain, Shift, Ctrl, Alt.
+    {"F1", plain(SDL_SCANCODE_F1), 0, ext(59)},
+    {"F10", plain(SDL_SCANCODE_F10), 0, ext(68)},
+    {"Shift-F1", plain(SDL_SCANCODE_F1, KMOD_LSHIFT), 0, ext(84)},
+    {"Shift-F10", plain(SDL_SCANCODE_F10, KMOD_RSHIFT), 0, ext(93)},
+    {"Ctrl-F1", plain(SDL_SCANCODE_F1, KMOD_LCTRL), 0, ext(94)},
+    {"Ctrl-F10", plain(SDL_SCANCODE_F10, KMOD_LCTRL), 0, ext(103)},
+    {"Alt-F1", plain(SDL_SCANCODE_F1, KMOD_LALT), 0, ext(104)},
+    {"Alt-F3", plain(SDL_SCANCODE_F3, KMOD_LALT), 0, ext(106)},
+    {"Alt-F4", plain(SDL_SCANCODE_F4, KMOD_LALT), 0, ext(107)},
+    {"Alt-F10", plain(SDL_SCANCODE_F10, KMOD_RALT), 0, ext(113)},
+    {"Alt goes before Ctrl", plain(SDL_SCANCODE_F2, KMOD_LALT | KMOD_LCTRL), 0, ext(105)},
+    {"F11", plain(SDL_SCANCODE_F11), 0, ext(133)},
+    {"Shift-F12", plain(SDL_SCANCODE_F12, KMOD_LSHIFT), 0, ext(136)},
+    // Navigation keys.
+    {"Up", plain(SDL_SCANCODE_UP), 0, ext(72)},
+    {"Left", plain(SDL_SCANCODE_LEFT), 0, ext(75)},
+    {"Right", plain(SDL_SCANCODE_RIGHT), 0, ext(77)},
+    {"Down", plain(SDL_SCANCODE_DOWN), 0, ext(80)},
+    {"Home", plain(SDL_SCANCODE_HOME), 0, ext(71)},
+    {"End", plain(SDL_SCANCODE_END), 0, ext(79)},
+    {"PgUp", plain(SDL_SCANCODE_PAGEUP), 0, ext(73)},
+    {"PgDn", plain(SDL_SCANCODE_PAGEDOWN), 0, ext(81)},
+    {"Ins", plain(SDL_SCANCODE_INSERT), 0, ext(82)},
+    {"Del", plain(SDL_SCANCODE_DELETE), 0, ext(83)},
+    {"Shift-Up is Up", plain(SDL_SCANCODE_UP, KMOD_LSHIFT), 0, ext(72)},
+    {"Ctrl-Left", plain(SDL_SCANCODE_LEFT, KMOD_LCTRL), 0, ext(115)},
+    {"Ctrl-Right", plain(SDL_SCANCODE_RIGHT, KMOD_LCTRL), 0, ext(116)},
+    {"Ctrl-End", plain(SDL_SCANCODE_END, KMOD_LCTRL), 0, ext(117)},
+    {"Ctrl-PgDn", plain(SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL), 0, ext(118)},
+    {"Ctrl-Home", plain(SDL_SCANCODE_HOME, KMOD_RCTRL), 0, ext(119)},
+    {"Ctrl-PgUp", plain(SDL_SCANCODE_PAGEUP, KMOD_LCTRL), 0, ext(132)},
+    {"Alt-Home", plain(SDL_SCANCODE_HOME, KMOD_LALT), 0, ext(151)},
+    // The numeric keypad: Num Lock and Shift choose digits or navigation.
+    {"keypad 8 with Num Lock", plain(SDL_SCANCODE_KP_8, KMOD_NUM), U'8', "8"},
+    {"keypad 8 without Num Lock", plain(SDL_SCANCODE_KP_8), 0, ext(72)},
+    {"keypad 8 with Num Lock and Shift", plain(SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT), 0, ext(72)},
+    {"keypad 8 with Shift alone", plain(SDL_SCANCODE_KP_8, KMOD_LSHIFT), 0, "8"},
+    {"keypad 5 with Num Lock", plain(SDL_SCANCODE_KP_5, KMOD_NUM), 0, "5"},
+    {"keypad 5 without Num Lock", plain(SDL_SCANCODE_KP_5), 0, ext(76)},
+    {"keypad point", plain(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), 0, "."},
+    {"keypad Del", plain(SDL_SCANCODE_KP_PERIOD), 0, ext(83)},
+    {"Ctrl and keypad Home", plain(SDL_SCANCODE_KP_7, KMOD_LCTRL | KMOD_NUM), 0, ext(119)},
+    {"keypad minus", plain(SDL_SCANCODE_KP_MINUS, KMOD_NUM), 0, "-"},
+    {"Alt and a keypad digit alone gives nothing", plain(SDL_SCANCODE_KP_4, KMOD_LALT), 0, ""},
+    // Keys with codes of their own.
+    {"Enter", plain(SDL_SCANCODE_RETURN), 0, chr(13)},
+    {"keypad Enter", plain(SDL_SCANCODE_KP_ENTER), 0, chr(13)},
+    {"Ctrl-Enter", plain(SDL_SCANCODE_RETURN, KMOD_LCTRL), 0, chr(10)},
+    {"Esc", plain(SDL_SCANCODE_ESCAPE), 0, chr(27)},
+    {"Alt-Esc", plain(SDL_SCANCODE_ESCAPE, KMOD_LALT), 0, ext(1)},
+    {"Backspace", plain(SDL_SCANCODE_BACKSPACE), 0, chr(8)},
+    {"Ctrl-Backspace", plain(SDL_SCANCODE_BACKSPACE, KMOD_LCTRL), 0, chr(127)},
+    {"Tab", plain(SDL_SCANCODE_TAB), 0, chr(9)},
+    {"Shift-Tab", plain(SDL_SCANCODE_TAB, KMOD_LSHIFT), 0, ext(15)},
+    // Keys that give nothing.
+    {"the desktop's Super key combinations", plain(SDL_SCANCODE_L, KMOD_LGUI), U'l', ""},
+    {"a modifier alone", plain(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), 0, ""},
+    {"Caps Lock", plain(SDL_SCANCODE_CAPSLOCK), 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyText, ::testing::ValuesIn(text_cases));
+
+TEST(KeyMap, WindowCommandsAndWhichKeysWaitForTheHostsCharacter) {
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT)), WindowCommand::toggle_fullscreen);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_KP_ENTER, KMOD_RALT)), WindowCommand::toggle_fullscreen);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL)), WindowCommand::none);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN)), WindowCommand::none);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_NUM)), WindowCommand::toggle_mute);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_LSHIFT)), WindowCommand::none);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F4, KMOD_LALT)), WindowCommand::none);
+
+    EXPECT_TRUE(takes_host_char(plain(SDL_SCANCODE_A)));
+    EXPECT_TRUE(takes_host_char(plain(SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS)));
+    EXPECT_TRUE(takes_host_char(plain(SDL_SCANCODE_Q, KMOD_RALT)));
+    EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_A, KMOD_LALT)));
+    EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_A, KMOD_LCTRL)));
+    EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_KP_8, KMOD_NUM)));
+    EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_F1)));
+}
+
+TEST(KeyMap, HostCharactersToCodePage437) {
+    const std::pair<char32_t, int> cases[] = {
+        {U' ', 32},         {U'~', 126},        {U'\u263A', 1},   {U'\u25BC', 31},  {U'\u2302', 127},
+        {U'\u00C7', 128},   {U'\u00FC', 129},   {U'\u00A0', 255}, {U'\u2588', 219}, {U'\u03B2', 225},
+        {U'\u00B5', 230},   {U'\u20AC', -1},    {U'\t', -1},      {U'\u007F', -1},  {U'\U0001F600', -1},
+    };
+    for (const auto& [ch, code] : cases) {
+        const auto got = host_char_to_cp437(ch);
+        EXPECT_EQ(got ? static_cast<int>(*got) : -1, code) << "U+" << std::hex << static_cast<unsigned>(ch);
+    }
+}
+
+// ---------------------------------------------------------------- event sequences
+
+struct Event {
+    enum Kind { down, repeat, up, text, end, reset, consumed } kind;
+    KeyDown key{};
+    std::string utf8;
+};
+
+Event D(KeyDown k) { return {Event::down, k, {}}; }
+Event Rep(KeyDown k) { return {Event::repeat, k, {}}; }
+Event U(SDL_Scancode sc) { return {Event::up, KeyDown{sc, SDLK_UNKNOWN, 0}, {}}; }
+Event T(std::string s) { return {Event::text, {}, std::move(s)}; }
+Event E() { return {Event::end, {}, {}}; }
+Event Reset() { return {Event::reset, {}, {}}; }
+Event Used() { return {Event::consumed, {}, {}}; }
+
+struct SequenceCase {
+    const char* what;
+    std::vector<Event> events;
+    std::vector<std::string> expected;
+};
+
+class KeySequence : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(KeySequence, GivesTheKeyTexts) {
+    const SequenceCase& c = GetParam();
+    KeyTranslator t;
+    std::vector<std::string> out;
+    for (const Event& e : c.events) {
+        switch (e.kind) {
+            case Event::down: t.key_down(e.key, false, out); break;
+            case Event::repeat: t.key_down(e.key, true, out); break;
+            case Event::up: t.key_up(e.key.scancode, out); break;
+            case Event::text: t.text(e.utf8, out); break;
+            case Event::end: t.end_of_events(out); break;
+            case Event::reset: t.reset(); break;
+            case Event::consumed: t.consumed(); break;
+        }
+    }
+    EXPECT_EQ(out, c.expected) << c.what;
+}
+
+const KeyDown lalt = plain(SDL_SCANCODE_LALT, KMOD_LALT);
+KeyDown alt_kp(SDL_Scancode sc) { return plain(sc, KMOD_LALT | KMOD_NUM); }
+
+const SequenceCase sequence_cases[] = {
+    {"a letter and its text", {D(plain(SDL_SCANCODE_A)), T("a"), E()}, {"a"}},
+    {"an accented letter from the host", {D(plain(SDL_SCANCODE_2)), T("\xC3\xA9"), E()}, {chr(130)}},
+    {"the text of an Alt key is dropped", {D(lalt), D(plain(SDL_SCANCODE_X, KMOD_LALT)), T("x"), E()}, {ext(45)}},
+    {"Ctrl-C without text", {D(plain(SDL_SCANCODE_C, KMOD_LCTRL)), E()}, {chr(3)}},
+    {"AltGr waits for the host's character", {D(plain(SDL_SCANCODE_Q, KMOD_RALT)), T("@"), E()}, {"@"}},
+    {"a right Alt the host ignored", {D(plain(SDL_SCANCODE_Q, KMOD_RALT)), T("q"), E()}, {ext(16)}},
+    {"a right Alt with no text", {D(plain(SDL_SCANCODE_EQUALS, KMOD_RALT)), E()}, {ext(131)}},
+    {"key repeat as the host delivers it",
+     {D(plain(SDL_SCANCODE_A)), T("a"), Rep(plain(SDL_SCANCODE_A)), T("a"), E(), Rep(plain(SDL_SCANCODE_A)), T("a"), E()},
+     {"a", "a", "a"}},
+    {"arrows repeat too", {D(plain(SDL_SCANCODE_UP)), Rep(plain(SDL_SCANCODE_UP)), E()}, {ext(72), ext(72)}},
+    {"Alt and keypad 1 3 0 gives code 130 on release",
+     {D(lalt), D(alt_kp(SDL_SCANCODE_KP_1)), T("1"), D(alt_kp(SDL_SCANCODE_KP_3)), D(alt_kp(SDL_SCANCODE_KP_0)), E(),
+      U(SDL_SCANCODE_LALT), E()},
+     {chr(130)}},
+    {"Alt-keypad codes count modulo 256",
+     {D(lalt), D(alt_kp(SDL_SCANCODE_KP_3)), D(alt_kp(SDL_SCANCODE_KP_0)), D(alt_kp(SDL_SCANCODE_KP_0)), U(SDL_SCANCODE_LALT)},
+     {chr(44)}},
+    {"a held keypad digit counts once",
+     {D(lalt), D(alt_kp(SDL_SCANCODE_KP_6)), Rep(alt_kp(SDL_SCANCODE_KP_6)), D(alt_kp(SDL_SCANCODE_KP_5)), U(SDL_SCANCODE_LALT)},
+     {"A"}},
+    {"the right Alt works the keypad too",
+     {D(plain(SDL_SCANCODE_KP_6, KMOD_RALT)), D(plain(SDL_SCANCODE_KP_5, KMOD_RALT)), U(SDL_SCANCODE_RALT)},
+     {"A"}},
+    {"code 0 gives nothing", {D(lalt), D(alt_kp(SDL_SCANCODE_KP_0)), U(SDL_SCANCODE_LALT)}, {}},
+    {"Alt released without digits gives nothing", {D(lalt), E(), U(SDL_SCANCODE_LALT), E()}, {}},
+    {"focus lost in the middle forgets the code",
+     {D(lalt), D(alt_kp(SDL_SCANCODE_KP_6)), Reset(), U(SDL_SCANCODE_LALT)},
+     {}},
+    {"text from an input method, with no key", {E(), T("\xC3\xBC"), E()}, {chr(129)}},
+    {"a key's text is dropped only in its own batch",
+     {D(plain(SDL_SCANCODE_RETURN)), E(), T("x"), E()},
+     {chr(13), "x"}},
+    {"a key's text may come in the next batch", {D(plain(SDL_SCANCODE_A)), E(), T("a"), E()}, {"a"}},
+    {"a dead key, then the letter it accents",
+     {D(plain(SDL_SCANCODE_GRAVE)), E(), D(plain(SDL_SCANCODE_E)), T("\xC3\xA8"), E()},
+     {chr(138)}},
+    {"a key the window used gives no text", {Used(), T("x"), E()}, {}},
+    {"malformed UTF-8 is skipped", {D(plain(SDL_SCANCODE_A)), T("\xFF" "a"), E()}, {"a"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, KeySequence, ::testing::ValuesIn(sequence_cases));
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,340 @@
+#include "window_backend_sdl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace console {
+
+namespace {
+
+// Keys the host delivers faster than the program reads them wait here; the
+// core's own keyboard buffer drops what it cannot hold.
+constexpr std::size_t max_waiting_keys = 64;
+
+// A program that falls this far behind real time is not hurried to catch up.
+constexpr auto max_lag = std::chrono::milliseconds(250);
+
+// Events the window has no use for.
+constexpr Uint32 ignored_events[] = {
+    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+    SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_KEYMAPCHANGED, SDL_TEXTEDITING,
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const WindowOptions& options) { return WindowBackend::open(options); }
+
+std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options) {
+    std::unique_ptr<WindowBackend> b(new WindowBackend());
+    if (!b->open_window(options)) return nullptr;
+    b->open_audio(options.mute, options.audio_latency_ms);
+    b->start_clocks();
+    return b;
+}
+
+WindowBackend::~WindowBackend() { close(); }
+
+bool WindowBackend::open_window(const WindowOptions& options) {
+    // A window surface drawn in software: no GL stack, little memory, and
+    // nothing to do while the picture stands still.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ctrl-C in the terminal ends the program as usual.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A program waiting for a key leaves the desktop's screen saver alone.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    sdl_started_ = true;
+    int scale = options.scale;
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? scale_for_area(usable.w, usable.h) : 1;
+    }
+    const Size size = window_size_for_scale(scale);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    if (!window_) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, picture_unit_w / 2, picture_unit_h / 2);
+    // Alt-F4, Alt-Tab and the like reach the program while the window has
+    // the focus (the grab lasts only while it has).
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    for (const Uint32 type : ignored_events) SDL_EventState(type, SDL_IGNORE);
+    SDL_StartTextInput();
+    return true;
+}
+
+void WindowBackend::open_audio(bool mute, double latency_ms) {
+    muted_ = mute;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the program runs silent
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &WindowBackend::audio_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (audio_ == 0 || have.freq <= 0) {
+        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    // The device starts paused: nothing runs the callback yet.
+    synth_ = std::make_unique<SpeakerSynth>(have.freq);
+    synth_->set_muted(mute);
+    audio_clock_.emplace(have.freq);
+    audio_block_ = have.samples;
+    const double latency = std::isfinite(latency_ms) ? std::clamp(latency_ms, 0.0, 2000.0) : 50.0;
+    audio_latency_ = std::llround(latency * have.freq / 1000.0);
+}
+
+void WindowBackend::start_clocks() {
+    origin_ = Clock::now();
+    last_pump_ = origin_ - pump_interval;
+    if (audio_ == 0) return;
+    SDL_LockAudioDevice(audio_);
+    audio_clock_->anchor(0.0, synth_->position() + audio_latency_);
+    SDL_UnlockAudioDevice(audio_);
+    // One stream from here to the end: the device is never paused per tone.
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+void WindowBackend::close() {
+    if (audio_ != 0) {
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdl_started_) {
+        SDL_Quit();
+        sdl_started_ = false;
+    }
+}
+
+int WindowBackend::audio_rate() const { return audio_clock_ ? audio_clock_->rate() : 0; }
+
+bool WindowBackend::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// ---------------------------------------------------------------- display
+
+void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
+    (void)now_ms;
+    if (!window_ || !frame_is_valid(frame)) return;
+    const bool whole = redraw_ || !have_shown_ || frame.width != shown_.width || frame.border != shown_.border;
+    int first = 0, end = frame.height;
+    if (!whole) {
+        if (!changed) return;
+        // Only the rows that differ from the picture on screen.
+        const auto w = static_cast<std::size_t>(frame.width);
+        auto row_differs = [&](int r) {
+            const auto off = static_cast<std::size_t>(r) * w;
+            return std::memcmp(&frame.pixels[off], &shown_.pixels[off], w) != 0;
+        };
+        while (first < end && !row_differs(first)) ++first;
+        if (first == end) return;
+        while (end > first && !row_differs(end - 1)) --end;
+    }
+    shown_.width = frame.width;
+    shown_.height = frame.height;
+    shown_.border = frame.border;
+    shown_.pixels = frame.pixels;
+    have_shown_ = true;
+    draw(whole, first, end);
+}
+
+void WindowBackend::draw(bool whole, int first_row, int end_row) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface->format) {
+        redraw_ = true;
+        return;
+    }
+    picture_ = picture_rect(surface->w, surface->h);
+    PixelColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t rgb = cga_rgb[i];
+        colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                static_cast<Uint8>(rgb));
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        redraw_ = true;
+        return;
+    }
+    const PixelTarget target{surface->pixels, surface->pitch, surface->format->BytesPerPixel, surface->w, surface->h};
+    if (whole) {
+        draw_border(colours[shown_.border & 15u], target, picture_);
+        draw_picture(shown_, colours, target, picture_, 0, shown_.height);
+    } else {
+        draw_picture(shown_, colours, target, picture_, first_row, end_row);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    int result = 0;
+    if (whole) {
+        result = SDL_UpdateWindowSurface(window_);
+    } else {
+        const Rect r = rows_rect(picture_, shown_.height, first_row, end_row);
+        const SDL_Rect rect{r.x, r.y, r.w, r.h};
+        result = SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    redraw_ = result != 0;
+}
+
+// ---------------------------------------------------------------- sound
+
+void WindowBackend::audio_callback(void* self, Uint8* stream, int len) {
+    auto* b = static_cast<WindowBackend*>(self);
+    const auto n = static_cast<std::size_t>(std::max(len, 0)) / sizeof(std::int16_t);
+    b->synth_->render(reinterpret_cast<std::int16_t*>(stream), n);
+}
+
+void WindowBackend::speaker(double at_ms, float hz) {
+    if (audio_ == 0 || !std::isfinite(at_ms)) return;
+    const std::int64_t latency = audio_latency_;
+    const std::int64_t min_lead = std::min<std::int64_t>(audio_block_, latency);
+    const std::int64_t max_lead = latency + audio_clock_->rate() / 5;
+    SDL_LockAudioDevice(audio_);
+    const std::int64_t rendered = synth_->position();
+    std::int64_t at = audio_clock_->sample_at(at_ms);
+    // While the speaker is quiet, the stream may be set anew against
+    // virtual time (the program fell behind, or the two clocks drifted
+    // apart); during a run of tones it never is, so the run stays whole.
+    if (synth_->silent() && (at < rendered + min_lead || at > rendered + max_lead)) {
+        audio_clock_->anchor(at_ms, rendered + latency);
+        at = rendered + latency;
+    }
+    synth_->add_edge(at, hz);
+    SDL_UnlockAudioDevice(audio_);
+}
+
+// ---------------------------------------------------------------- input and time
+
+void WindowBackend::pump() {
+    last_pump_ = Clock::now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    translator_.end_of_events(keys_);
+    if (keys_.size() > max_waiting_keys) keys_.resize(max_waiting_keys);
+}
+
+void WindowBackend::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: SDL_SetWindowKeyboardGrab(window_, SDL_TRUE); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+                    translator_.reset();
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const KeyDown key{e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod};
+            const WindowCommand command = window_command(key);
+            if (command == WindowCommand::none) {
+                translator_.key_down(key, e.key.repeat != 0, keys_);
+            } else {
+                translator_.consumed();
+                if (e.key.repeat == 0) run(command);
+            }
+            break;
+        }
+        case SDL_KEYUP: translator_.key_up(e.key.keysym.scancode, keys_); break;
+        case SDL_TEXTINPUT: translator_.text(e.text.text, keys_); break;
+        default: break;
+    }
+}
+
+void WindowBackend::run(WindowCommand command) {
+    switch (command) {
+        case WindowCommand::toggle_fullscreen: {
+            const bool full = !fullscreen();
+            SDL_SetWindowFullscreen(window_, full ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+            SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+            redraw_ = true;
+            break;
+        }
+        case WindowCommand::toggle_mute:
+            muted_ = !muted_;
+            if (audio_ != 0) {
+                SDL_LockAudioDevice(audio_);
+                synth_->set_muted(muted_);
+                SDL_UnlockAudioDevice(audio_);
+            }
+            break;
+        case WindowCommand::none: break;
+    }
+}
+
+void WindowBackend::poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) {
+    (void)now_ms;
+    (void)looking;
+    (void)buffer_empty;
+    if (Clock::now() - last_pump_ >= pump_interval) pump();
+    for (auto& k : keys_) sink.key(std::move(k));
+    keys_.clear();
+    if (quit_ && !quit_sent_) {
+        quit_sent_ = true;
+        sink.quit();
+    }
+}
+
+void WindowBackend::sleep_until(double now_ms) {
+    if (!std::isfinite(now_ms)) return;
+    const auto target = origin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(now_ms));
+    const auto now = Clock::now();
+    if (now > target + max_lag) {
+        origin_ += now - target;
+    } else if (now < target) {
+        std::this_thread::sleep_until(target);
+    }
+    if (Clock::now() - last_pump_ >= pump_interval) pump();
+}
+
+void WindowBackend::finish(double now_ms) {
+    (void)now_ms;
+    if (finished_) return;
+    finished_ = true;
+    // (last_edge is only written on this thread.)
+    if (audio_ != 0 && !muted_ && synth_->last_edge() >= 0) {
+        // Let the sound already given play out, for a few seconds at most.
+        const auto give_up = Clock::now() + std::chrono::seconds(3);
+        for (;;) {
+            SDL_LockAudioDevice(audio_);
+            const bool done = synth_->silent() &&
+                              synth_->position() >= synth_->last_edge() + SpeakerSynth::ramp_samples + audio_block_;
+            SDL_UnlockAudioDevice(audio_);
+            if (done || Clock::now() >= give_up) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // The device's own buffer still holds the last block or two.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    close();
+}
+
+}  // namespace console

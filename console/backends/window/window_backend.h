@@ -1,0 +1,25 @@
+// The window back-end: the display in a desktop window, the speaker on the
+// sound device, keys from the keyboard, and real time kept in step with the
+// virtual clock.
+#pragma once
+
+#include <console_backend>
+
+#include <memory>
+#include <string>
+
+namespace console {
+
+struct WindowOptions {
+    std::string title = "ZORBLATT";
+    bool mute = false;         // start with the sound off (F12 toggles it)
+    bool fullscreen = false;   // start in full screen (Alt+Enter toggles it)
+    int scale = 0;             // picture 640x480 times this; 0: the largest that fits the screen
+    double audio_latency_ms = 50;  // virtual time is heard this much after it is shown
+};
+
+// The back-end, or nullptr with a message on standard error when no window
+// can be opened. Without a sound device it runs silent.
+std::unique_ptr<Backend> make_window_backend(const WindowOptions& options);
+
+}  // namespace console

@@ -1,0 +1,89 @@
+// The window back-end on SDL: a window surface drawn in software (no GL
+// stack), a callback-driven sound stream, and the host's key events.
+#pragma once
+
+#include "key_map.h"
+#include "picture.h"
+#include "speaker_synth.h"
+#include "window_backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace console {
+
+class WindowBackend final : public Backend {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The host's events are handled at most this often while a program polls.
+    static constexpr auto pump_interval = std::chrono::milliseconds(4);
+
+    // nullptr, with a message on standard error, when no window can be opened.
+    static std::unique_ptr<WindowBackend> open(const WindowOptions& options);
+    ~WindowBackend() override;
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    bool realtime() const override { return true; }
+    void present(const Frame& frame, bool changed, double now_ms) override;
+    void speaker(double at_ms, float hz) override;
+    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
+    bool input_exhausted() const override { return false; }
+    void sleep_until(double now_ms) override;
+    void finish(double now_ms) override;
+
+    // For tests and tools.
+    SDL_Window* window() const { return window_; }
+    int audio_rate() const;        // 0: no sound device, silent
+    bool muted() const { return muted_; }
+    bool fullscreen() const;
+    Rect picture() const { return picture_; }
+    void pump();                   // handle the host's waiting events now
+
+private:
+    WindowBackend() = default;
+    bool open_window(const WindowOptions& options);
+    void open_audio(bool mute, double latency_ms);
+    void start_clocks();
+    void close();
+    void handle(const SDL_Event& event);
+    void run(WindowCommand command);
+    void draw(bool whole, int first_row, int end_row);
+    static void SDLCALL audio_callback(void* self, Uint8* stream, int len);
+
+    bool sdl_started_ = false;
+    SDL_Window* window_ = nullptr;
+
+    // Display: the last frame shown, and whether the window needs it again.
+    Frame shown_;
+    bool have_shown_ = false;
+    bool redraw_ = true;
+    Rect picture_;
+
+    // Input.
+    KeyTranslator translator_;
+    std::vector<std::string> keys_;
+    bool quit_ = false;
+    bool quit_sent_ = false;
+    Clock::time_point last_pump_{};
+
+    // Real time of virtual time 0.
+    Clock::time_point origin_{};
+
+    // Sound: the synthesizer runs on the device's thread, under its lock.
+    SDL_AudioDeviceID audio_ = 0;
+    std::unique_ptr<SpeakerSynth> synth_;
+    std::optional<AudioClock> audio_clock_;
+    int audio_block_ = 0;
+    std::int64_t audio_latency_ = 0;  // in samples
+    bool muted_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace console
