@@ -1,0 +1,93 @@
+// Small picture files for the menu program's tests, written into a fresh
+// temporary folder, and helpers to run the program on them and read back
+// what it shows.
+#pragma once
+
+#include "menu.h"
+
+#include <console_testing>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A temporary folder, removed with everything in it at the end.
+struct Folder {
+    Folder();
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    void write(const std::string& name, const Bytes& bytes) const;
+    Bytes read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    void remove(const std::string& name) const;
+
+    std::filesystem::path dir;
+};
+
+// Bank pictures: row r of a picture is tone(p) + r in every byte but one,
+// at column (3r + 1) mod width, which has bit 7 flipped (so a byte column
+// out of place shows). A picture whose packed form would not fit its slot
+// has plain rows.
+std::uint8_t tone(const pictures::BankPicture& p);
+bool detailed(const pictures::Bank& bank, const pictures::BankPicture& p);
+std::uint8_t picture_byte(const pictures::Bank& bank, const pictures::BankPicture& p, int row, int col);
+// The bank file: every picture packed at its offset, as long as its loaded
+// blocks; the reserved byte (the return marker of "main") set to `reserved`.
+Bytes bank_file(const pictures::Bank& bank, std::uint8_t reserved = 0);
+
+// A full-screen picture: line y is all (tone + y) & 255.
+Bytes screen_file(std::uint8_t tone);
+std::uint8_t screen_byte(std::uint8_t tone, int line);
+
+// A strip: row r starts with the bytes tag, r & 255, r >> 8; the rest of it
+// is tag.
+struct Strip {
+    Bytes pac;
+    Bytes idx;
+};
+Strip strip_files(int rows, int width, std::uint8_t tag);
+void write_strip(const Folder& f, const std::string& name, int rows, int width, std::uint8_t tag);
+
+// Tags and sizes of the fixture strips.
+inline constexpr std::uint8_t menu_tag = 0x11;
+inline constexpr int menu_rows = 300;  // last_top_row 224
+inline constexpr std::uint8_t idiot_tag = 0x21, junkmail_tag = 0x22, ranndumb_tag = 0x23, fakecred_tag = 0x24;
+inline constexpr int junkmail_rows = 700;  // last_top_row 580
+inline constexpr int ranndumb_rows = 400;  // last_top_row 280
+inline constexpr int joke_rows = 200;      // idiot and fakecred: last_top_row 80
+inline constexpr std::uint8_t menu_screen_tone = 0x40;
+
+// Every file the menu program reads, with the return marker set to marker.
+void write_all(const Folder& f, std::uint8_t marker = 0);
+
+// The byte at line y, byte column x of graphics memory.
+int video_byte(const console::Snapshot& s, int x, int y);
+
+// The strip row shown on a window's top line at byte column x, line y:
+// its tag and row number.
+struct ShownRow {
+    int tag = -1;
+    int row = -1;
+    bool operator==(const ShownRow&) const = default;
+};
+ShownRow shown_row(const console::Snapshot& s, int x, int y);
+ShownRow menu_row(const console::Snapshot& s);        // the menu window
+ShownRow joke_row(const console::Snapshot& s, int x); // a joke strip's window
+
+// Runs the menu program in folder f with a key script; prepare, if given,
+// sees the program before it runs (to set its hooks).
+console::testing::RunResult run_menu(const Folder& f, const std::string& keys,
+                                     const std::function<void(Zorblatt&)>& prepare = {});
+
+// The trace lines that start with prefix.
+std::vector<std::string> trace_lines(const console::testing::RunResult& r, const std::string& prefix);
+
+}  // namespace fixtures
