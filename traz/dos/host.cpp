@@ -56,6 +56,10 @@ struct Host {
     // host path now, so that a move through the temporary name keeps the
     // case of the host name when the DOS name comes back.
     std::map<std::string, std::string> first_name;
+    // The terminal between a flush and the reply read after it.
+    bool raw = false;
+    termios cooked{};
+    struct sigaction old_actions[std::size(held_signals)] = {};
 };
 
 sigset_t held_set() {
@@ -362,42 +366,58 @@ std::optional<std::string> dos_folder(const Host& host, const std::string& folde
 volatile sig_atomic_t noted_signal = 0;
 extern "C" void note_signal(int s) { noted_signal = s; }
 
-// One key from a terminal in raw mode: no echo, Ctrl-C as character 3.
-int read_terminal_key(int fd) {
-    termios before{};
-    if (tcgetattr(fd, &before) != 0) return end_of_input;
-    termios raw = before;
+// The terminal goes raw (no echo, no line editing, Ctrl-C a key and no
+// signal) when the keyboard is flushed before a question, in one step with
+// the flush, so that a key typed while the question is written is neither
+// echoed nor lost; it goes back as it was once the reply is read.
+void enter_raw(Host& host, bool flush) {
+    int fd = host.setup.input_fd;
+    if (host.raw) {
+        if (flush) tcflush(fd, TCIFLUSH);
+        return;
+    }
+    if (tcgetattr(fd, &host.cooked) != 0) return;
+    termios raw = host.cooked;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     // A signal from outside while the terminal is raw puts it back first.
-    struct sigaction note {}, old[std::size(held_signals)];
+    struct sigaction note {};
     note.sa_handler = note_signal;
     sigemptyset(&note.sa_mask);
     noted_signal = 0;
-    for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &note, &old[i]);
-    tcsetattr(fd, TCSANOW, &raw);
-    int key = end_of_input;
-    while (noted_signal == 0 && key == end_of_input) {
-        unsigned char buffer[32];
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        key = first_key(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)));
-    }
-    tcsetattr(fd, TCSANOW, &before);
-    for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &old[i], nullptr);
+    for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &note, &host.old_actions[i]);
+    tcsetattr(fd, flush ? TCSAFLUSH : TCSANOW, &raw);
+    host.raw = true;
+}
+
+void leave_raw(Host& host) {
+    if (!host.raw) return;
+    tcsetattr(host.setup.input_fd, TCSANOW, &host.cooked);
+    for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &host.old_actions[i], nullptr);
+    host.raw = false;
     if (int s = noted_signal; s != 0) {
         noted_signal = 0;
         raise(s);
     }
-    return key;
 }
 
-int read_key(const Host& host) {
+int read_key(Host& host) {
     int fd = host.setup.input_fd;
-    if (isatty(fd)) return read_terminal_key(fd);
+    if (isatty(fd)) {
+        enter_raw(host, false);
+        int key = end_of_input;
+        while (noted_signal == 0 && key == end_of_input) {
+            unsigned char buffer[32];
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            key = first_key(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)));
+        }
+        leave_raw(host);
+        return key;
+    }
     while (true) {
         unsigned char c;
         ssize_t n = read(fd, &c, 1);
@@ -611,7 +631,7 @@ std::optional<Services> open_host(const HostSetup& setup, std::string& error) {
     s.find_next = find_next;
     s.copy_file = [host](const std::string& from, const std::string& to, bool replace) { return copy(*host, from, to, replace); };
     s.flush_keyboard = [host] {
-        if (isatty(host->setup.input_fd)) tcflush(host->setup.input_fd, TCIFLUSH);
+        if (isatty(host->setup.input_fd)) enter_raw(*host, true);
     };
     s.read_key = [host] { return read_key(*host); };
     s.write = [host](std::string_view text) { write_all(host->setup.output_fd, text.data(), text.size()); };

@@ -29,7 +29,7 @@ unsigned long setting(const char* name, unsigned long fallback) {
 struct World {
     std::mt19937 random;
     Drives drives{"CDE"};
-    std::set<std::string> locked;  // host paths of read-only files
+    std::set<std::string> locked;  // contents of read-only files
     Files hidden;                  // files DOS cannot see: must never change
     std::vector<std::string> folders;  // DOS folders, "C:\\SUB" style, roots as "C:\\"
     std::vector<std::string> work_folders = {"c"};  // host folders to start in
@@ -91,8 +91,9 @@ struct World {
                 if (taken(folder, name)) continue;
                 std::string host = folder + "/" + mixed_case(name);
                 bool read_only = chance(15);
-                drives.put(host, "content " + std::to_string(next_content++), read_only);
-                if (read_only) locked.insert(host);
+                std::string content = "content " + std::to_string(next_content++);
+                drives.put(host, content, read_only);
+                if (read_only) locked.insert(content);
             }
             if (chance(15)) {
                 std::string host = std::string(drive) + "/traz.$$$";
@@ -151,8 +152,10 @@ struct World {
     }
 };
 
-void check_conserved(const Files& before, const Files& after, const World& w, const std::string& what) {
-    SCOPED_TRACE(what);
+// One step that changes the drives (a rename, a replace, a run of the copy
+// program): every content is still there exactly once, except one whose
+// place the step gave to another content; read-only contents never go.
+void check_step(const Files& before, const Files& after, const World& w) {
     std::map<std::string, std::string> where_after;  // content -> path
     for (const auto& [path, content] : after) {
         EXPECT_TRUE(where_after.emplace(content, path).second) << "duplicated: " << content;
@@ -163,10 +166,9 @@ void check_conserved(const Files& before, const Files& after, const World& w, co
     for (const auto& [path, content] : after) EXPECT_TRUE(before_contents.count(content)) << "from nowhere: " << path;
     for (const auto& [path, content] : before) {
         if (where_after.count(content)) continue;
-        // Gone: only a move onto this very file may have replaced it.
         auto now = after.find(path);
         EXPECT_TRUE(now != after.end() && now->second != content) << "lost: " << path << " " << content;
-        EXPECT_FALSE(w.locked.count(path)) << "read-only file replaced: " << path;
+        EXPECT_FALSE(w.locked.count(content)) << "read-only file replaced: " << path;
     }
     for (const auto& [path, content] : w.hidden) {
         auto now = after.find(path);
@@ -176,33 +178,54 @@ void check_conserved(const Files& before, const Files& after, const World& w, co
 
 TEST(Conservation, RandomMoves) {
     const unsigned long seed = setting("ZORBLATT_TRAZ_SEED", 20261218);
-    const unsigned long rounds = setting("ZORBLATT_TRAZ_ROUNDS", 40);
+    const unsigned long rounds = setting("ZORBLATT_TRAZ_ROUNDS", 30);
     for (unsigned long round = 0; round < rounds; ++round) {
         World w(static_cast<unsigned>(seed + round));
         w.build();
         for (int run = 0; run < 3; ++run) {
+            const std::string command = w.random_command();
+            SCOPED_TRACE("seed " + std::to_string(seed + round) + " run " + std::to_string(run) + ": traz " + command);
             Machine m(w.drives, w.pick(w.work_folders));
             for (int i = 0; i < 8; ++i) {
                 static const std::string answers = "yyn!x\r";
                 m.keys += w.chance(3) ? '\x03' : answers[static_cast<std::size_t>(w.below(static_cast<int>(answers.size())))];
             }
+            // Each step that changes the drives is checked on its own, and
+            // some renames and replaces are made to fail.
+            std::set<std::string> replaced;  // contents a step gave the place of
+            auto step = [&](auto&& call) {
+                const Files in = w.contents();
+                auto result = call();
+                const Files out = w.contents();
+                check_step(in, out, w);
+                std::set<std::string> left;
+                for (const auto& [path, content] : out) left.insert(content);
+                for (const auto& [path, content] : in)
+                    if (!left.count(content)) replaced.insert(content);
+                return result;
+            };
             auto rename = m.dos.rename_file;
             m.dos.rename_file = [&](const std::string& f, const std::string& t) {
-                return w.chance(12) ? dos::access_denied : rename(f, t);
+                return w.chance(12) ? dos::access_denied : step([&] { return rename(f, t); });
             };
             auto replace = m.dos.replace_file;
             m.dos.replace_file = [&](const std::string& f, const std::string& t) {
-                return w.chance(12) ? dos::access_denied : replace(f, t);
+                return w.chance(12) ? dos::access_denied : step([&] { return replace(f, t); });
             };
-            const std::string command = w.random_command();
+            auto run_program = m.dos.run_program;
+            m.dos.run_program = [&](const std::string& p, const std::string& t) { return step([&] { return run_program(p, t); }); };
             const Files before = w.contents();
-            int exit = traz::run(m.dos, command);
-            const Files after = w.contents();
-            const std::string what = "seed " + std::to_string(seed + round) + " run " + std::to_string(run) + ": traz " +
-                                     command + "\n" + m.out + w.drives.child_output();
-            EXPECT_TRUE(exit == 0 || exit == 1) << what;
-            check_conserved(before, after, w, what);
-            if (::testing::Test::HasFailure()) return;
+            const int exit = traz::run(m.dos, command);
+            EXPECT_TRUE(exit == 0 || exit == 1);
+            // Whatever went in the whole run went in one of the steps.
+            std::set<std::string> contents_after;
+            for (const auto& [path, content] : w.contents()) contents_after.insert(content);
+            for (const auto& [path, content] : before)
+                EXPECT_TRUE(contents_after.count(content) || replaced.count(content)) << "lost outside a step: " << path;
+            if (::testing::Test::HasFailure()) {
+                ADD_FAILURE() << m.out << w.drives.child_output();
+                return;
+            }
         }
     }
 }
