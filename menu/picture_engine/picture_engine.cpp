@@ -117,8 +117,8 @@ void PictureEngine::unpack_screen() {
     // Output goes in line order; each line starts at its place in the
     // interleaved memory. A run that would pass line 199 is cut there.
     int line = 0;
-    int col = 0;
-    std::uint8_t* dst = screen;
+    std::uint8_t* out = screen;
+    std::uint8_t* line_end = screen + line_bytes;
     while (line < screen_lines && in < in_end) {
         const std::uint8_t b = *in++;
         int n;
@@ -132,28 +132,28 @@ void PictureEngine::unpack_screen() {
             v = in[2];
             in += 3;
         } else {
-            dst[col] = b;
-            if (++col == line_bytes) {
-                dst = line_start(screen, ++line);
-                col = 0;
+            *out++ = b;
+            if (out == line_end) {
+                out = line_start(screen, ++line);
+                line_end = out + line_bytes;
             }
             continue;
         }
         while (n > 0 && line < screen_lines) {
-            const int k = std::min(n, line_bytes - col);
-            std::memset(dst + col, v, static_cast<std::size_t>(k));
+            const int k = std::min(n, static_cast<int>(line_end - out));
+            std::memset(out, v, static_cast<std::size_t>(k));
             n -= k;
-            col += k;
-            if (col == line_bytes) {
-                dst = line_start(screen, ++line);
-                col = 0;
+            out += k;
+            if (out == line_end) {
+                out = line_start(screen, ++line);
+                line_end = out + line_bytes;
             }
         }
     }
-    const long made = static_cast<long>(line) * line_bytes + col;
+    const long made = static_cast<long>(line) * line_bytes + (line_bytes - (line_end - out));
     // A stream that ends early leaves the rest of the screen black.
     if (line < screen_lines) {
-        std::memset(dst + col, 0, static_cast<std::size_t>(line_bytes - col));
+        std::memset(out, 0, static_cast<std::size_t>(line_end - out));
         for (int l = line + 1; l < screen_lines; ++l) std::memset(line_start(screen, l), 0, line_bytes);
     }
     con.spend(console::Work::unpacked_byte, made);
