@@ -24,21 +24,23 @@ void box_text(Canvas& c, int x, int y, const std::string& s, int frame) {
     c.text(x + 6, y + 3, s, white);
 }
 
-// The idiot test: a form, then a certified expert in a dunce cap. The strip
-// later covers pixels 100-307 of lines 30-149; the expert stays in view.
+// The idiot test: a form, then a certified expert in a dunce cap.
 Canvas idiot_form() {
     Canvas c = slot_canvas("idiotlod", 2);
     c.frame(0, 0, c.w, c.h, cyan, 2);
-    c.centre(0, c.w, 8, "OFFICIAL FORM 1-D", style(cyan));
-    c.centre(0, c.w, 28, "PLEASE ANSWER", style(white));
-    c.centre(0, c.w, 38, "HONESTLY:", style(white));
-    c.centre(0, c.w, 58, "ARE YOU AN IDIOT?", style(white, 8, 8, true));
-    box_text(c, 48, 78, "YES", white);
-    box_text(c, 136, 78, "NO", white);
-    c.centre(0, c.w, 104, "(TAKE YOUR TIME)", style(cyan));
+    c.centre(0, c.w, 6, "FORM 1-D", style(cyan));
+    c.centre(0, c.w, 22, "PLEASE", style(white));
+    c.centre(0, c.w, 32, "ANSWER", style(white));
+    c.centre(0, c.w, 42, "HONESTLY:", style(white));
+    c.centre(0, c.w, 60, "ARE YOU", style(white, 8, 8, true));
+    c.centre(0, c.w, 70, "AN IDIOT?", style(white, 8, 8, true));
+    box_text(c, 10, 86, "YES", white);
+    box_text(c, 64, 86, "NO", white);
+    c.centre(0, c.w, 106, "(NO RUSH)", style(cyan));
     return c;
 }
 
+// What stays beside the strip (pixels 0-99): the expert in a dunce cap.
 Canvas idiot_expert() {
     Canvas c = slot_canvas("idiotlod", 3);
     // The cap.
@@ -57,11 +59,6 @@ Canvas idiot_expert() {
     c.fill(54, 104, 8, 8, white);
     c.text(12, 114, "CERTIFIED", style(white));
     c.text(24, 123, "EXPERT", style(red));
-    // Seen only until the strip opens over it.
-    c.text(108, 20, "ANSWER NOTED.", style(white));
-    c.text(108, 40, "THANK YOU.", style(cyan));
-    c.text(108, 60, "RESULTS", style(white));
-    c.text(108, 70, "FOLLOW \x10", style(white));
     return c;
 }
 
@@ -72,7 +69,7 @@ void mailbox(Canvas& c, bool full) {
     c.disc(40, 22, 34, 10, white);
     if (full) {
         c.fill(10, 24, 52, 24, black);
-        const int letters[][3] = {{8, 10, 0}, {30, 4, 1}, {14, 26, 1}, {34, 22, 0}, {22, 36, 0}, {44, 34, 1}};
+        const int letters[][3] = {{8, 12, 0}, {32, 9, 1}, {14, 26, 1}, {34, 22, 0}, {22, 36, 0}, {44, 34, 1}};
         for (const auto& l : letters) {
             c.fill(l[0], l[1], 26, 14, l[2] ? cyan : white);
             c.frame(l[0], l[1], 26, 14, black);
@@ -80,7 +77,7 @@ void mailbox(Canvas& c, bool full) {
         }
         c.fill(68, 4, 4, 30, red);  // the flag, up
         c.fill(58, 4, 12, 8, red);
-        c.centre(0, c.w, 0, "FULL", style(red));
+        c.text(4, 0, "FULL", style(red));
     } else {
         c.fill(68, 30, 4, 16, red);  // the flag, down
         c.fill(68, 40, 12, 6, red);
@@ -145,28 +142,30 @@ Canvas chip() {
     return c;
 }
 
-// The swallow on its perch, with a fly. Step: 0-7.
+// The swallow on its perch, with a fly. Step: 0-7. The bird keeps to the
+// frame's top 16 rows, which the gliding swallow later passes over: the perch
+// (rows 16-18) is left empty.
 Canvas swallow_frame(int step) {
     Canvas c = slot_canvas("swallow", step + 1);
-    c.fill(0, 28, 64, 3, red);  // the perch
-    // Body, head, tail.
-    const int belly = step >= 6 ? 2 : 0;
-    c.disc(22, 18, 13 + belly, 8 + belly, white);
-    c.disc(34, 11, 7, 6, white);
-    c.polygon({{10, 16}, {0, 8}, {2, 22}}, white);
-    c.fill(35, 9, 2, 2, black);  // the eye
+    c.fill(0, 16, 64, 3, red);  // the perch
+    // Body, head, tail; a rounder body once the fly is in.
+    const int belly = step >= 6 ? 3 : 0;
+    c.disc(22, 9, 12 + belly, 6, white);
+    c.disc(33, 5, 6, 5, white);
+    c.polygon({{12, 8}, {0, 1}, {3, 13}}, white);
+    c.fill(34, 3, 2, 2, black);  // the eye
     // The beak opens as the fly comes, shuts on it.
-    const int open = (step >= 2 && step <= 4) ? 3 + step : 0;
-    c.polygon({{40, 10 - open / 2}, {48, 12 - open / 2}, {40, 13 - open / 2}}, red);
-    if (open) c.polygon({{40, 14}, {47, 14 + open / 2}, {40, 16}}, red);
+    const int open = (step >= 2 && step <= 4) ? step - 1 : 0;
+    c.polygon({{38, 4 - open}, {46, 5 - open}, {38, 7 - open}}, red);
+    if (open) c.polygon({{38, 7}, {45, 8 + open}, {38, 9}}, red);
     // The fly.
-    const int fly_x[] = {60, 56, 52, 48, 45, -1, -1, -1};
+    const int fly_x[] = {60, 56, 52, 48, 44, -1, -1, -1};
     if (fly_x[step] >= 0) {
-        c.fill(fly_x[step], 12, 3, 2, cyan);
-        c.fill(fly_x[step] + 1, 10, 2, 2, white);
+        c.fill(fly_x[step], 6, 3, 2, cyan);
+        c.fill(fly_x[step] + 1, 4, 2, 2, white);
     }
-    if (step == 6) c.text(30, 0, "GULP", style(cyan));
-    if (step == 7) c.text(38, 0, "YUM", style(red));
+    if (step == 6) c.text(8, 22, "GULP.", style(cyan));
+    if (step == 7) c.text(8, 22, "YUM.", style(red));
     return c;
 }
 
