@@ -27,7 +27,7 @@ std::function<void(Zorblatt&)> counting(Steps& steps, const std::function<void(Z
 
 // The intro leaves the banner, the revealed picture (which covers the one
 // drawn at once) and the strip's first 120 rows in its window.
-TEST(JokeIntro, EachJokeLeavesBannerPictureAndStrip) {
+TEST(ZorblattJokeIntro, EachJokeLeavesBannerPictureAndStrip) {
     struct Case {
         std::string key;
         std::string bank;
@@ -95,7 +95,7 @@ TEST(JokeIntro, EachJokeLeavesBannerPictureAndStrip) {
 
 // The banner's first sweep wipes in the top 16 lines, the second all 18; the
 // idiot intro's revealed picture reaches 12 lines below the one drawn at once.
-TEST(JokeIntro, BannerSweepsAndIdiotReveal) {
+TEST(ZorblattJokeIntro, BannerSweepsAndIdiotReveal) {
     Folder f;
     write_all(f);
     const pictures::Bank& bank = *pictures::find_bank("idiotlod");
@@ -129,7 +129,7 @@ std::function<void(Zorblatt&)> jump_to(int row) {
     };
 }
 
-TEST(Junkmail, SinkingPlaysAtRow540ThenTheStripScrollsOnByItself) {
+TEST(ZorblattJunkmail, SinkingPlaysAtRow540ThenTheStripScrollsOnByItself) {
     Folder f;
     write_all(f);
     Steps steps;
@@ -169,7 +169,7 @@ TEST(Junkmail, SinkingPlaysAtRow540ThenTheStripScrollsOnByItself) {
     }
 }
 
-TEST(Junkmail, PlaysOnceAndNotAgainOnASecondPass) {
+TEST(ZorblattJunkmail, PlaysOnceAndNotAgainOnASecondPass) {
     Folder f;
     write_all(f);
     Steps steps;
@@ -189,7 +189,7 @@ TEST(Junkmail, PlaysOnceAndNotAgainOnASecondPass) {
 
 // After Esc from the junkmail strip before row 540, the animation plays over
 // the menu when the menu strip reaches row 540.
-TEST(Junkmail, PlaysOverTheMenuAfterAnEarlyEsc) {
+TEST(ZorblattJunkmail, PlaysOverTheMenuAfterAnEarlyEsc) {
     Folder f;
     write_all(f);
     write_strip(f, "FOOLMENU", 700, 16, menu_tag);
@@ -198,7 +198,7 @@ TEST(Junkmail, PlaysOverTheMenuAfterAnEarlyEsc) {
     EXPECT_EQ(steps.count["sinking"], 21);
 }
 
-TEST(Ranndumb, EightFramesAtRow263ThenTheGlideAtTheLastRow) {
+TEST(ZorblattRanndumb, EightFramesAtRow263ThenTheGlideAtTheLastRow) {
     Folder f;
     write_all(f);
     Steps steps;
@@ -231,7 +231,7 @@ TEST(Ranndumb, EightFramesAtRow263ThenTheGlideAtTheLastRow) {
 
 // A strip whose last_top_row is 263 plays only the second stage, with
 // whatever the animation store holds.
-TEST(Ranndumb, LastTopRow263PlaysOnlyTheGlide) {
+TEST(ZorblattRanndumb, LastTopRow263PlaysOnlyTheGlide) {
     Folder f;
     write_all(f);
     write_strip(f, "ranndumb", 263 + 120, 8, ranndumb_tag);

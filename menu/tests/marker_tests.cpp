@@ -12,7 +12,7 @@ using namespace fixtures;
 
 constexpr auto marker_at = static_cast<std::size_t>(pictures::return_marker_offset);
 
-TEST(Marker, MissingOrShortFileIsAFreshStartAndKeepsItsPictures) {
+TEST(ZorblattMarker, MissingOrShortFileIsAFreshStartAndKeepsItsPictures) {
     struct Case {
         std::string what;
         bool present;
@@ -51,7 +51,7 @@ TEST(Marker, MissingOrShortFileIsAFreshStartAndKeepsItsPictures) {
 
 // The marker is the only byte the menu ever writes: a full bank keeps every
 // other byte, also through a chain of writes.
-TEST(Marker, WritingTheMarkerTouchesOnlyItsByte) {
+TEST(ZorblattMarker, WritingTheMarkerTouchesOnlyItsByte) {
     Folder f;
     write_all(f);
     const Bytes before = f.read("main.PAC");
@@ -67,7 +67,7 @@ TEST(Marker, WritingTheMarkerTouchesOnlyItsByte) {
 
 // No picture file at all: the program runs through its title, menu, every
 // joke and its strips without a crash or a hang, and still leaves by Esc.
-TEST(MissingFiles, EverythingMissingStillRunsAndLeaves) {
+TEST(ZorblattMissingFiles, EverythingMissingStillRunsAndLeaves) {
     Folder f;
     auto r = run_menu(f, "<Down><wait:500><Up>a<Down><wait:500><Esc>d<Esc>h<Esc>i<Home><Esc><PgDn><PgUp><Esc><Esc>");
     EXPECT_EQ(r.chained_to, "return");
@@ -80,7 +80,7 @@ TEST(MissingFiles, EverythingMissingStillRunsAndLeaves) {
 // Markers the menu never writes. 4 and 8 make the strip specials fire at row 0
 // of the menu strip (the trigger row starts at 0); the menu strip then goes on
 // in the joke strip's window, scrolling by itself.
-TEST(Marker, FourOrEightPlayTheSpecialOverTheMenu) {
+TEST(ZorblattMarker, FourOrEightPlayTheSpecialOverTheMenu) {
     struct Case {
         int marker;
         std::map<std::string, int> steps;
@@ -115,7 +115,7 @@ TEST(Marker, FourOrEightPlayTheSpecialOverTheMenu) {
 
 // 10 or more, then PgUp: act_on_item finds no entry and shows the menu afresh,
 // with the whole strip loaded again; the next PgUp goes on counting down.
-TEST(Marker, TenOrMoreThenPgUpShowsTheMenuAfresh) {
+TEST(ZorblattMarker, TenOrMoreThenPgUpShowsTheMenuAfresh) {
     struct Case {
         int marker;
         std::string keys;

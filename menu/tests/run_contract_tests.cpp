@@ -61,7 +61,7 @@ std::string title_tones() {
     return s;
 }
 
-TEST(RunContract, FreshStartThenFChainsToMazelockWithMarkerSix) {
+TEST(ZorblattRunContract, FreshStartThenFChainsToMazelockWithMarkerSix) {
     Folder f;
     write_all(f);
     EXPECT_EQ(run_zorblatt_process(f, "<snap:menu>f"), 0) << slurp(f.dir / "stderr.txt");
@@ -71,7 +71,7 @@ TEST(RunContract, FreshStartThenFChainsToMazelockWithMarkerSix) {
     EXPECT_TRUE(std::filesystem::exists(f.dir / "screen.png"));
 }
 
-TEST(RunContract, ReturnWithMarkerSixThenPgDnChainsToGlittrix) {
+TEST(ZorblattRunContract, ReturnWithMarkerSixThenPgDnChainsToGlittrix) {
     Folder f;
     write_all(f, 6);
     EXPECT_EQ(run_zorblatt_process(f, "<PgDn>"), 0) << slurp(f.dir / "stderr.txt");
@@ -79,7 +79,7 @@ TEST(RunContract, ReturnWithMarkerSixThenPgDnChainsToGlittrix) {
     EXPECT_EQ(f.read("main.PAC").at(pictures::return_marker_offset), 7);
 }
 
-TEST(RunContract, IdleMenuEndsWhenTheScriptIsUsedUp) {
+TEST(ZorblattRunContract, IdleMenuEndsWhenTheScriptIsUsedUp) {
     Folder f;
     write_all(f, 2);
     EXPECT_EQ(run_zorblatt_process(f, "a<Down><wait:2000><Esc>"), 0) << slurp(f.dir / "stderr.txt");

@@ -29,7 +29,7 @@ console::testing::RunResult run_title(const Folder& f, const std::function<void(
         {.directory = f.dir, .program_name = "zorblatt"});
 }
 
-TEST(LoadingText, TenLinesOfAtMost40FormingOneSentence) {
+TEST(ZorblattLoadingText, TenLinesOfAtMost40FormingOneSentence) {
     EXPECT_EQ(loading_text[0], "This rather lengthy incoherent sentence");
     EXPECT_EQ(loading_text[1], "is here for the express purpose of");
     EXPECT_EQ(loading_text[4], "stupid file to load from your disk drive");
@@ -46,7 +46,7 @@ TEST(LoadingText, TenLinesOfAtMost40FormingOneSentence) {
 
 // On a fresh start the text stands on rows 4-13 of the 40-column graphics
 // screen while the title bank loads.
-TEST(LoadingText, StartsOnRow4OfTheGraphicsScreen) {
+TEST(ZorblattLoadingText, StartsOnRow4OfTheGraphicsScreen) {
     Folder f;
     write_all(f);
     std::vector<std::string> rows;
@@ -66,7 +66,7 @@ TEST(LoadingText, StartsOnRow4OfTheGraphicsScreen) {
     EXPECT_EQ(trace_lines(r, "tone").size(), 12u);
 }
 
-TEST(StartUp, MenuPaletteIsBlackLightCyanLightRedWhite) {
+TEST(ZorblattStartUp, MenuPaletteIsBlackLightCyanLightRedWhite) {
     Folder f;
     auto r = run_program(
         [](console::Console& con) {
@@ -81,7 +81,7 @@ TEST(StartUp, MenuPaletteIsBlackLightCyanLightRedWhite) {
     for (int colour = 0; colour < 4; ++colour) EXPECT_EQ(r.screen.pixel(colour, 0), want[static_cast<std::size_t>(colour)]);
 }
 
-TEST(StartUp, DissolveTablesArePermutationsWithFixedLastEntries) {
+TEST(ZorblattStartUp, DissolveTablesArePermutationsWithFixedLastEntries) {
     Folder f;
     std::array<int, 20> columns{};
     std::array<int, 89> pairs{}, phases{};
@@ -122,7 +122,7 @@ TEST(StartUp, DissolveTablesArePermutationsWithFixedLastEntries) {
     EXPECT_NE(columns, identity20);  // the draws did move something
 }
 
-TEST(Title, DissolveCopiesEveryByteColumnOfEveryLinePairOnce) {
+TEST(ZorblattTitle, DissolveCopiesEveryByteColumnOfEveryLinePairOnce) {
     Folder f;
     write_all(f);
     const pictures::BankPicture& p = main_picture(4);
@@ -150,7 +150,7 @@ TEST(Title, DissolveCopiesEveryByteColumnOfEveryLinePairOnce) {
     EXPECT_EQ(phases_after, phases_before);  // twenty steps round for every pair
 }
 
-TEST(Title, SweepIsTwelveTonesFrom4960To560Hz) {
+TEST(ZorblattTitle, SweepIsTwelveTonesFrom4960To560Hz) {
     Folder f;
     write_all(f);
     auto r = run_title(f);
@@ -184,7 +184,7 @@ std::array<std::uint8_t, 16384> expected_title_screen() {
     return screen;
 }
 
-TEST(Title, EveryPictureEndsInItsPlace) {
+TEST(ZorblattTitle, EveryPictureEndsInItsPlace) {
     Folder f;
     write_all(f);
     std::vector<int> first_frame_line0;  // picture 1 after each of its two copies
@@ -207,7 +207,7 @@ TEST(Title, EveryPictureEndsInItsPlace) {
 
 // Picture 5 builds from its bottom line pair up; picture 7 goes by
 // anti-diagonals from the top-left corner.
-TEST(Title, UpwardsAndDiagonalOrders) {
+TEST(ZorblattTitle, UpwardsAndDiagonalOrders) {
     Folder f;
     write_all(f);
     std::vector<int> upwards, diagonal_sums;

@@ -12,7 +12,7 @@ using namespace fixtures;
 
 int marker_byte(const Folder& f) { return f.read("main.PAC").at(pictures::return_marker_offset); }
 
-TEST(Menu, FreshStartPlaysTheTitleThenShowsTheMenu) {
+TEST(ZorblattMenu, FreshStartPlaysTheTitleThenShowsTheMenu) {
     Folder f;
     write_all(f);
     auto r = run_menu(f, "");
@@ -23,7 +23,7 @@ TEST(Menu, FreshStartPlaysTheTitleThenShowsTheMenu) {
     EXPECT_EQ(menu_row(r.screen), (ShownRow{menu_tag, 0}));
 }
 
-TEST(Menu, ReturnMarkerSixSkipsTheTitleAndPgDnStartsGlittrix) {
+TEST(ZorblattMenu, ReturnMarkerSixSkipsTheTitleAndPgDnStartsGlittrix) {
     Folder f;
     write_all(f, 6);
     int item_at_menu = -1;
@@ -41,7 +41,7 @@ TEST(Menu, ReturnMarkerSixSkipsTheTitleAndPgDnStartsGlittrix) {
 
 // Each program entry writes its number at the marker and starts its program;
 // Esc writes 0 and leaves to "return". Nothing else in the file changes.
-TEST(Menu, EntriesWriteTheMarkerAndChain) {
+TEST(ZorblattMenu, EntriesWriteTheMarkerAndChain) {
     struct Case {
         std::string keys;
         std::string program;
@@ -70,7 +70,7 @@ TEST(Menu, EntriesWriteTheMarkerAndChain) {
 
 // PgUp and PgDn step from current_item (the marker at start), wrapping to 0
 // below 1 and at 10 without acting.
-TEST(Menu, PgUpAndPgDnStepAndWrap) {
+TEST(ZorblattMenu, PgUpAndPgDnStepAndWrap) {
     struct Case {
         int marker;
         std::string keys;
@@ -116,7 +116,7 @@ console::testing::RunResult run_recorded(const Folder& f, const std::string& key
     });
 }
 
-TEST(Viewer, ScrollingStopsByItselfAtBothEnds) {
+TEST(ZorblattViewer, ScrollingStopsByItselfAtBothEnds) {
     Folder f;
     write_all(f, 6);
     std::vector<Pass> passes;
@@ -137,7 +137,7 @@ TEST(Viewer, ScrollingStopsByItselfAtBothEnds) {
 }
 
 // A second Down stops; Up while scrolling down turns back at once.
-TEST(Viewer, DownTwiceStopsAndUpReverses) {
+TEST(ZorblattViewer, DownTwiceStopsAndUpReverses) {
     {
         Folder f;
         write_all(f, 6);
@@ -169,7 +169,7 @@ TEST(Viewer, DownTwiceStopsAndUpReverses) {
 
 // Home shows row 0 again, also when top_row is 0 already: the window, wiped
 // by the test on the first pass, is drawn again only with Home.
-TEST(Viewer, HomeRedrawsRowZero) {
+TEST(ZorblattViewer, HomeRedrawsRowZero) {
     struct Case {
         std::string keys;
         ShownRow shown;
@@ -197,7 +197,7 @@ TEST(Viewer, HomeRedrawsRowZero) {
 
 // The viewer polls: with no key typed it goes on passing and reads the strip
 // file to its end.
-TEST(Viewer, NeverWaitsForAKey) {
+TEST(ZorblattViewer, NeverWaitsForAKey) {
     Folder f;
     write_all(f, 6);
     int passes = 0;
@@ -212,7 +212,7 @@ TEST(Viewer, NeverWaitsForAKey) {
     EXPECT_TRUE(loaded_while_idle);
 }
 
-TEST(JokeStrip, LettersDoNothingAndEscReturnsToTheMenuKeepingTheItem) {
+TEST(ZorblattJokeStrip, LettersDoNothingAndEscReturnsToTheMenuKeepingTheItem) {
     struct Case {
         std::string keys;
         std::string chained_to;
@@ -243,7 +243,7 @@ TEST(JokeStrip, LettersDoNothingAndEscReturnsToTheMenuKeepingTheItem) {
 }
 
 // Keys typed during an intro wait in the buffer and then act on the strip.
-TEST(JokeStrip, KeysTypedDuringTheIntroActOnTheJokeStrip) {
+TEST(ZorblattJokeStrip, KeysTypedDuringTheIntroActOnTheJokeStrip) {
     Folder f;
     write_all(f);
     auto r = run_menu(f, "a<Down><wait:300>");
