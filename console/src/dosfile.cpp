@@ -17,6 +17,7 @@ struct DosFile::Impl {
     }
 };
 
+DosFile::DosFile() = default;
 DosFile::DosFile(DosFile&&) noexcept = default;
 DosFile& DosFile::operator=(DosFile&&) noexcept = default;
 DosFile::~DosFile() = default;
