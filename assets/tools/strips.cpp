@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "art.h"
+#include "menu.h"
 #include "slots.h"
 
 namespace art {
@@ -205,18 +206,20 @@ Canvas fakecred_strip() {
     return finish(c, col.y);
 }
 
-// The trigger rows are the menu program's own (its joke table); the strips
-// are laid out for them.
-constexpr int junkmail_trigger = 540;
-constexpr int ranndumb_trigger = 263;
+// The row at which the menu program plays a strip's special (its joke table).
+int trigger_row(std::string_view strip) {
+    for (const Joke& j : jokes)
+        if (pictures::same_name(j.strip, strip)) return j.trigger_row;
+    throw std::runtime_error("no joke shows the strip " + std::string(strip));
+}
 
 }  // namespace
 
 std::vector<Picture> strip_pictures() {
     std::vector<Picture> out;
     out.push_back({Kind::strip, "idiot", 0, idiot_strip()});
-    out.push_back({Kind::strip, "junkmail", 0, junkmail_strip(junkmail_trigger)});
-    out.push_back({Kind::strip, "ranndumb", 0, ranndumb_strip(ranndumb_trigger)});
+    out.push_back({Kind::strip, "junkmail", 0, junkmail_strip(trigger_row("junkmail"))});
+    out.push_back({Kind::strip, "ranndumb", 0, ranndumb_strip(trigger_row("ranndumb"))});
     out.push_back({Kind::strip, "fakecred", 0, fakecred_strip()});
     return out;
 }
