@@ -6,9 +6,38 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace console {
 
 namespace {
+
+// Standard error sent to /dev/null while it lives: the sound libraries
+// print their own complaints there on a machine without a sound card,
+// where the program simply runs silent.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // Keys the host delivers faster than the program reads them wait here; the
 // core's own keyboard buffer drops what it cannot hold.
@@ -75,6 +104,7 @@ bool WindowBackend::open_window(const WindowOptions& options) {
 
 void WindowBackend::open_audio(bool mute, double latency_ms) {
     muted_ = mute;
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the program runs silent
     SDL_AudioSpec want{};
     want.freq = 48000;
@@ -164,6 +194,12 @@ void WindowBackend::draw(bool whole, int first_row, int end_row) {
     if (!surface || !surface->format) {
         redraw_ = true;
         return;
+    }
+    // A new surface (the window was resized) holds nothing yet.
+    if (surface != surface_ || surface->w != surface_size_.w || surface->h != surface_size_.h) {
+        surface_ = surface;
+        surface_size_ = {surface->w, surface->h};
+        whole = true;
     }
     picture_ = picture_rect(surface->w, surface->h);
     PixelColours colours{};

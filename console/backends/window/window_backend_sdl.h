@@ -65,6 +65,8 @@ private:
     bool have_shown_ = false;
     bool redraw_ = true;
     Rect picture_;
+    const SDL_Surface* surface_ = nullptr;  // the one last drawn on
+    Size surface_size_;
 
     // Input.
     KeyTranslator translator_;

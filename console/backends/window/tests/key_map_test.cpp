@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,22 @@ std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
 KeyDown key(SDL_Scancode sc, SDL_Keycode kc, std::uint16_t mods = KMOD_NONE) { return {sc, kc, mods}; }
 KeyDown plain(SDL_Scancode sc, std::uint16_t mods = KMOD_NONE) { return {sc, us_keycode(sc), mods}; }
 
+// Test names from the cases' descriptions.
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name + "_" + std::to_string(info.index);
+}
+
 struct TextCase {
     const char* what;
     KeyDown key;
     char32_t host_char;
     std::string expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
 
 class KeyText : public ::testing::TestWithParam<TextCase> {};
 
@@ -134,7 +145,7 @@ const TextCase text_cases[] = {
     {"Caps Lock", plain(SDL_SCANCODE_CAPSLOCK), 0, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyText, ::testing::ValuesIn(text_cases));
+INSTANTIATE_TEST_SUITE_P(Table, KeyText, ::testing::ValuesIn(text_cases), case_name<TextCase>);
 
 TEST(KeyMap, WindowCommandsAndWhichKeysWaitForTheHostsCharacter) {
     EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT)), WindowCommand::toggle_fullscreen);
@@ -187,6 +198,8 @@ struct SequenceCase {
     std::vector<Event> events;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.what; }
 
 class KeySequence : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -253,7 +266,7 @@ const SequenceCase sequence_cases[] = {
     {"malformed UTF-8 is skipped", {D(plain(SDL_SCANCODE_A)), T("\xFF" "a"), E()}, {"a"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, KeySequence, ::testing::ValuesIn(sequence_cases));
+INSTANTIATE_TEST_SUITE_P(Table, KeySequence, ::testing::ValuesIn(sequence_cases), case_name<SequenceCase>);
 
 }  // namespace
 }  // namespace console

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +39,12 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
+        // The disk driver announces itself at every start; that is known here.
+        SDL_LogSetOutputFunction(
+            [](void*, int category, SDL_LogPriority priority, const char* message) {
+                if (category != SDL_LOG_CATEGORY_AUDIO) std::fprintf(stderr, "SDL %d: %s\n", priority, message);
+            },
+            nullptr);
     }
     void TearDown() override {
         backend_.reset();

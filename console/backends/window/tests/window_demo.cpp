@@ -126,7 +126,17 @@ int main(int argc, char** argv) {
         if (what == "shots") {
             const std::string prefix = argc > 2 ? argv[2] : "window_demo";
             void (*screens[])(Console&) = {[](Console& c) { text_screen(c, 80); }, [](Console& c) { text_screen(c, 40); },
-                                           graphics_medium, graphics_high};
+                                           graphics_medium, graphics_high, [](Console& c) {
+                                               // Alt+Enter, as the keyboard would give it: full screen.
+                                               SDL_Event e{};
+                                               e.type = SDL_KEYDOWN;
+                                               e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+                                               e.key.keysym.sym = SDLK_RETURN;
+                                               e.key.keysym.mod = KMOD_LALT;
+                                               SDL_PushEvent(&e);
+                                               text_screen(c, 80);
+                                               c.spend(Work::delay_loop_step, 1000);
+                                           }};
             int n = 0;
             for (auto* screen : screens) {
                 screen(con);
