@@ -75,10 +75,10 @@ TEST_F(Disk, EveryBankPictureShowsAsItsSourceAndKeepsToItsSlot) {
         ASSERT_FALSE(bytes.empty()) << file;
         // Every byte of the file is loaded, and the load fits its store.
         EXPECT_LE(static_cast<int>(bytes.size()), pictures::bank_bytes(bank)) << file;
-        if (bank.reserved >= 0) {
-            ASSERT_GT(static_cast<int>(bytes.size()), bank.reserved) << file;
-            EXPECT_EQ(bytes[static_cast<std::size_t>(bank.reserved)], 0) << file << ": " << bank.reserved_use;
-        }
+        // The file holds the reserved byte (the menu program writes the
+        // return marker there, so its value is whatever the last run left);
+        // no picture reaches it, as each stream ends inside its room.
+        if (bank.reserved >= 0) EXPECT_GT(static_cast<int>(bytes.size()), bank.reserved) << file << ": " << bank.reserved_use;
         if (bank.animation) {
             engine.load_animation_bank(bank.name, bank.blocks);
         } else {

@@ -161,8 +161,8 @@ Canvas swallow_frame(int step) {
     // The fly.
     const int fly_x[] = {60, 56, 52, 48, 44, -1, -1, -1};
     if (fly_x[step] >= 0) {
-        c.fill(fly_x[step], 6, 3, 2, cyan);
-        c.fill(fly_x[step] + 1, 4, 2, 2, white);
+        c.fill(fly_x[step], 6, 4, 3, cyan);
+        c.fill(fly_x[step] + 1, 3, 3, 3, white);
     }
     if (step == 6) c.text(8, 22, "GULP.", style(cyan));
     if (step == 7) c.text(8, 22, "YUM.", style(red));
