@@ -176,7 +176,7 @@ void check_step(const Files& before, const Files& after, const World& w) {
     }
 }
 
-TEST(Conservation, RandomMoves) {
+TEST(TrazConservation, RandomMoves) {
     const unsigned long seed = setting("ZORBLATT_TRAZ_SEED", 20261218);
     const unsigned long rounds = setting("ZORBLATT_TRAZ_ROUNDS", 30);
     for (unsigned long round = 0; round < rounds; ++round) {

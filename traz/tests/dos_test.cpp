@@ -14,7 +14,7 @@ using traz_test::Machine;
 using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
-TEST(DosName, Table) {
+TEST(TrazDosName, Table) {
     struct Case {
         const char* host;
         const char* dos;  // nullptr: DOS cannot see it
@@ -33,7 +33,7 @@ TEST(DosName, Table) {
     }
 }
 
-TEST(Matches, DosSearchSemantics) {
+TEST(TrazMatches, DosSearchSemantics) {
     struct Case {
         const char* pattern;
         const char* name;
@@ -57,7 +57,7 @@ TEST(Matches, DosSearchSemantics) {
     for (const Case& c : cases) EXPECT_EQ(dos::matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
-TEST(CommandTail, JoinAndSplit) {
+TEST(TrazCommandTail, JoinAndSplit) {
     EXPECT_EQ(dos::command_tail({}), "");
     EXPECT_EQ(dos::command_tail({"a", "b c", "\td"}), "a b c \td");
     EXPECT_EQ(dos::command_tail({"a", "b\rc", "d"}), "a b");  // ends at a carriage return
@@ -69,7 +69,7 @@ TEST(CommandTail, JoinAndSplit) {
     EXPECT_EQ(dos::split_tail("\"a b\""), (V{"\"a", "b\""}));  // no quoting
 }
 
-TEST(FirstKey, ExtendedKeysSkipped) {
+TEST(TrazFirstKey, ExtendedKeysSkipped) {
     struct Case {
         std::string bytes;
         int key;
@@ -84,7 +84,7 @@ TEST(FirstKey, ExtendedKeysSkipped) {
     for (const Case& c : cases) EXPECT_EQ(dos::first_key(c.bytes), c.key) << ::testing::PrintToString(c.bytes);
 }
 
-TEST(ParseDrives, Table) {
+TEST(TrazParseDrives, Table) {
     struct Case {
         const char* spec;
         std::vector<std::pair<char, std::string>> drives;  // empty: an error
@@ -113,7 +113,7 @@ TEST(ParseDrives, Table) {
     }
 }
 
-TEST(OpenHost, DriveMapping) {
+TEST(TrazOpenHost, DriveMapping) {
     Drives drives("CDE");
     drives.dir("d/work/deep");
     struct Case {
@@ -144,7 +144,7 @@ TEST(OpenHost, DriveMapping) {
     }
 }
 
-TEST(OpenHost, RefusesABadMapping) {
+TEST(TrazOpenHost, RefusesABadMapping) {
     Drives drives;
     dos::HostSetup s = drives.setup();
     s.environment = {std::string(dos::drives_variable) + "=C:/tmp"};
@@ -153,7 +153,7 @@ TEST(OpenHost, RefusesABadMapping) {
     EXPECT_THAT(error, ::testing::HasSubstr(dos::drives_variable));
 }
 
-TEST(OpenHost, WithoutMappingCIsTheRoot) {
+TEST(TrazOpenHost, WithoutMappingCIsTheRoot) {
     Drives drives;
     drives.put("c/work/x.txt", "x");
     dos::HostSetup s = drives.setup("c/work");
@@ -164,7 +164,7 @@ TEST(OpenHost, WithoutMappingCIsTheRoot) {
     EXPECT_FALSE(m.dos.get_attributes("D:\\").has_value());
 }
 
-struct Layer : ::testing::Test {
+struct TrazLayer : ::testing::Test {
     Drives drives;
     std::optional<Machine> m;
     dos::Services& d() {
@@ -179,7 +179,7 @@ struct Layer : ::testing::Test {
     }
 };
 
-TEST_F(Layer, FindListsFilesAndFoldersInCapitals) {
+TEST_F(TrazLayer, FindListsFilesAndFoldersInCapitals) {
     drives.put("c/b.txt", "");
     drives.put("c/a.txt", "");
     drives.put("c/Mixed.Txt", "");
@@ -202,7 +202,7 @@ TEST_F(Layer, FindListsFilesAndFoldersInCapitals) {
     EXPECT_FALSE(d().file_exists("TWIN.TXT"));
 }
 
-TEST_F(Layer, FindInFoldersAndDrives) {
+TEST_F(TrazLayer, FindInFoldersAndDrives) {
     drives.put("c/Sub/In.Txt", "");
     drives.put("d/x/y.z", "");
     EXPECT_THAT(find("SUB\\*.*"), ElementsAre("IN.TXT"));
@@ -219,7 +219,7 @@ TEST_F(Layer, FindInFoldersAndDrives) {
     EXPECT_EQ(d().find_first("*.QQQ", r), dos::no_more_files);
 }
 
-TEST_F(Layer, FindGoesOnPastMovedNames) {
+TEST_F(TrazLayer, FindGoesOnPastMovedNames) {
     drives.put("c/a.txt", "");
     drives.put("c/b.txt", "");
     drives.put("c/c.txt", "");
@@ -232,7 +232,7 @@ TEST_F(Layer, FindGoesOnPastMovedNames) {
     EXPECT_EQ(d().find_next(r), dos::no_more_files);
 }
 
-TEST_F(Layer, Attributes) {
+TEST_F(TrazLayer, Attributes) {
     drives.put("c/sub/a.txt", "");
     drives.put("c/ro.txt", "", true);
     struct Case {
@@ -264,7 +264,7 @@ TEST_F(Layer, Attributes) {
 }
 
 // Read-only is the owner's write bit, whoever runs, root included.
-TEST_F(Layer, DeleteRefusesReadOnly) {
+TEST_F(TrazLayer, DeleteRefusesReadOnly) {
     drives.put("c/ro.txt", "keep", true);
     drives.put("c/rw.txt", "");
     drives.dir("c/sub");
@@ -277,7 +277,7 @@ TEST_F(Layer, DeleteRefusesReadOnly) {
     EXPECT_EQ(d().delete_file("NONE\\X"), dos::path_not_found);
 }
 
-TEST_F(Layer, RenameRefusesAnExistingName) {
+TEST_F(TrazLayer, RenameRefusesAnExistingName) {
     drives.put("c/a.txt", "A");
     drives.put("c/b.txt", "B");
     drives.put("c/sub/Twin.txt", "1");
@@ -312,7 +312,7 @@ TEST_F(Layer, RenameRefusesAnExistingName) {
     EXPECT_EQ(drives.content("c/sub/new.txt"), "A");
 }
 
-TEST_F(Layer, ReplaceIsOneStep) {
+TEST_F(TrazLayer, ReplaceIsOneStep) {
     drives.put("c/a.txt", "new");
     drives.put("c/old.txt", "old");
     drives.put("c/ro.txt", "ro", true);
@@ -331,7 +331,7 @@ TEST_F(Layer, ReplaceIsOneStep) {
 
 // A folder of the drive on another host file system: the host cannot
 // rename across, and the layer says so without changing anything.
-TEST_F(Layer, RenameAcrossFileSystemsFailsCleanly) {
+TEST_F(TrazLayer, RenameAcrossFileSystemsFailsCleanly) {
     std::string other = "/dev/shm/traz-test-XXXXXX";
     if (!fs::is_directory("/dev/shm") || !mkdtemp(other.data())) GTEST_SKIP() << "no second file system";
     struct stat a, b;
@@ -353,7 +353,7 @@ TEST_F(Layer, RenameAcrossFileSystemsFailsCleanly) {
     fs::remove_all(other);
 }
 
-TEST_F(Layer, CopyIsCompleteOrAbsent) {
+TEST_F(TrazLayer, CopyIsCompleteOrAbsent) {
     drives.put("c/a.txt", std::string(200000, 'a'));
     drives.put("c/Case.Txt", "c");
     drives.put("d/old.txt", "old");
@@ -373,7 +373,7 @@ TEST_F(Layer, CopyIsCompleteOrAbsent) {
     EXPECT_TRUE(drives.read_only("d/rosrc.txt"));
 }
 
-TEST_F(Layer, CopyStopsOnAnInterrupt) {
+TEST_F(TrazLayer, CopyStopsOnAnInterrupt) {
     drives.put("c/a.txt", "A");
     dos::InterruptHold hold(d());
     raise(SIGINT);
@@ -387,7 +387,7 @@ TEST_F(Layer, CopyStopsOnAnInterrupt) {
     sigwait(&set, &s);
 }
 
-TEST_F(Layer, PathAsDosSeesIt) {
+TEST_F(TrazLayer, PathAsDosSeesIt) {
     drives.dir("c/bin");
     drives.dir("c/Tools/Sub");
     drives.dir("d/x");
@@ -405,7 +405,7 @@ TEST_F(Layer, PathAsDosSeesIt) {
     EXPECT_FALSE(d().environment("PAT").has_value());
 }
 
-TEST_F(Layer, MayRunOnlyWhatOnlyItsOwnerCanChange) {
+TEST_F(TrazLayer, MayRunOnlyWhatOnlyItsOwnerCanChange) {
     drives.put("c/prog", "#!/bin/sh\n");
     fs::path p = drives.host("c/prog");
     using fs::perms;
@@ -434,7 +434,7 @@ TEST_F(Layer, MayRunOnlyWhatOnlyItsOwnerCanChange) {
 
 // The started program gets the tail as one argument, in the working folder,
 // with the environment block.
-TEST_F(Layer, RunProgramWithoutAShell) {
+TEST_F(TrazLayer, RunProgramWithoutAShell) {
     drives.dir("c/work");
     fs::copy_file(TRAZ_TAIL_RECORDER, drives.host("c/work/rec.exe"));
     dos::HostSetup s = drives.setup("c/work");
@@ -446,7 +446,7 @@ TEST_F(Layer, RunProgramWithoutAShell) {
     EXPECT_LT(work.dos.run_program("NONE.EXE", ""), 0);
 }
 
-TEST_F(Layer, HoldDefersSignals) {
+TEST_F(TrazLayer, HoldDefersSignals) {
     // In a child: held, the signal waits; released, it takes effect.
     EXPECT_EXIT(
         {

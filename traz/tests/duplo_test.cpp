@@ -12,7 +12,7 @@ using traz_test::Drives;
 using traz_test::Machine;
 using Files = std::map<std::string, std::string>;
 
-TEST(DuploOptions, Table) {
+TEST(TrazDuploOptions, Table) {
     struct Case {
         std::vector<std::string> words;
         bool usage_error, move, quiet, ask_each, replace;
@@ -106,12 +106,12 @@ TEST_P(Copy, MessagesAndFiles) {
     EXPECT_EQ(drives.files(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Duplo, Copy, ::testing::ValuesIn(copy_cases),
+INSTANTIATE_TEST_SUITE_P(TrazDuplo, Copy, ::testing::ValuesIn(copy_cases),
                          [](const ::testing::TestParamInfo<CopyCase>& p) { return p.param.name; });
 
 // Two letters for one folder: copying a file onto itself must not empty it,
 // and the move must not delete the only copy.
-TEST(Duplo, OntoItself) {
+TEST(TrazDuplo, OntoItself) {
     Drives drives;
     drives.extra_drives = ";E=" + drives.folder('C').string();
     drives.put("c/a.txt", "A");
@@ -123,7 +123,7 @@ TEST(Duplo, OntoItself) {
 
 // The source goes only once its copy is complete: a failed copy or a failed
 // delete leaves it in place.
-TEST(Duplo, InjectedFailures) {
+TEST(TrazDuplo, InjectedFailures) {
     struct Case {
         bool copy_fails, delete_fails;
         std::string out;
@@ -151,7 +151,7 @@ TEST(Duplo, InjectedFailures) {
 }
 
 // The program as built: the tail arrives as one argument.
-TEST(Duplo, BinaryTakesTheTailAsOneArgument) {
+TEST(TrazDuplo, BinaryTakesTheTailAsOneArgument) {
     Drives drives;
     drives.put("d/a.txt", "A");
     drives.dir("c/sub");

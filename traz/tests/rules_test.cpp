@@ -9,7 +9,7 @@ namespace {
 
 using traz::Reply;
 
-TEST(ReadArguments, Table) {
+TEST(TrazReadArguments, Table) {
     struct Case {
         std::vector<std::string> words;
         bool usage_error, quiet, ask_each;
@@ -42,7 +42,7 @@ TEST(ReadArguments, Table) {
     }
 }
 
-TEST(ClassifyTarget, Table) {
+TEST(TrazClassifyTarget, Table) {
     const std::set<std::string> directories = {"SUB", "C:\\X\\SUB", ".", "D:SUB"};
     struct Case {
         std::optional<std::string> target;
@@ -80,7 +80,7 @@ TEST(ClassifyTarget, Table) {
     }
 }
 
-TEST(SplitElement, Table) {
+TEST(TrazSplitElement, Table) {
     struct Case {
         const char* element;
         const char* drive, *directory, *name;
@@ -104,7 +104,7 @@ TEST(SplitElement, Table) {
     }
 }
 
-TEST(Drives, OfPathAndTemporaryName) {
+TEST(TrazDrives, OfPathAndTemporaryName) {
     EXPECT_EQ(traz::drive_of("D:A.TXT", 'C'), 'D');
     EXPECT_EQ(traz::drive_of("\\A.TXT", 'C'), 'C');
     EXPECT_EQ(traz::drive_of("", 'E'), 'E');
@@ -112,14 +112,14 @@ TEST(Drives, OfPathAndTemporaryName) {
     EXPECT_EQ(traz::temporary_name(""), "TRAZ.$$$");
 }
 
-TEST(TargetFor, NameAtTheSlot) {
+TEST(TrazTargetFor, NameAtTheSlot) {
     EXPECT_EQ(traz::target_for("SUB\\", 4, "A.TXT"), "SUB\\A.TXT");
     EXPECT_EQ(traz::target_for("", 0, "A.TXT"), "A.TXT");
     EXPECT_EQ(traz::target_for("B:", 2, "A.TXT"), "B:A.TXT");
     EXPECT_EQ(traz::target_for("NEW.TXT", std::nullopt, "A.TXT"), "NEW.TXT");
 }
 
-TEST(CopyTail, EveryFlagCombination) {
+TEST(TrazCopyTail, EveryFlagCombination) {
     struct Case {
         bool quiet, ask_each;
         const char* source, *target, *tail;
@@ -134,7 +134,7 @@ TEST(CopyTail, EveryFlagCombination) {
     for (const Case& c : cases) EXPECT_EQ(traz::copy_tail(c.quiet, c.ask_each, c.source, c.target), c.tail);
 }
 
-TEST(ReplyFor, Keys) {
+TEST(TrazReplyFor, Keys) {
     struct Case {
         int key;
         Reply reply;
@@ -145,7 +145,7 @@ TEST(ReplyFor, Keys) {
     for (const Case& c : cases) EXPECT_EQ(traz::reply_for(c.key), c.reply) << c.key;
 }
 
-TEST(ProgramCandidates, Table) {
+TEST(TrazProgramCandidates, Table) {
     using V = std::vector<std::string>;
     const std::string long_dir = "C:\\" + std::string(250, 'A');
     struct Case {

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Traz, Run, ::testing::ValuesIn(run_cases),
                          [](const ::testing::TestParamInfo<RunCase>& p) { return p.param.name; });
 
 // Each question flushes the keyboard just before it is written.
-TEST(Questions, FlushBeforeEachQuestion) {
+TEST(TrazQuestions, FlushBeforeEachQuestion) {
     Drives drives;
     drives.put("c/a.txt", "A");
     drives.put("c/b.txt", "B");
@@ -197,7 +197,7 @@ TEST(Questions, FlushBeforeEachQuestion) {
 }
 
 // Every rename of move_file happens while interrupts are held off.
-TEST(Interrupts, HeldWhileAFileIsAway) {
+TEST(TrazInterrupts, HeldWhileAFileIsAway) {
     Drives drives;
     drives.put("c/a.txt", "A");
     drives.put("c/sub/a.txt", "old", true);
@@ -228,7 +228,7 @@ TEST(Interrupts, HeldWhileAFileIsAway) {
 
 // A SIGTERM that arrives while the file is under the temporary name ends the
 // program only once the file has its new name.
-TEST(InterruptsDeathTest, SignalWaitsForTheMove) {
+TEST(TrazInterruptsDeathTest, SignalWaitsForTheMove) {
     Drives drives;
     drives.put("c/a.txt", "A");
     drives.dir("c/sub");
@@ -250,7 +250,7 @@ TEST(InterruptsDeathTest, SignalWaitsForTheMove) {
 
 // Failures injected into the DOS layer: the file is always somewhere, the
 // old target is never gone without the new one in its place.
-TEST(InjectedFailures, Table) {
+TEST(TrazInjectedFailures, Table) {
     struct Case {
         const char* name;
         int fail_rename;  // which rename_file call fails (1-based), 0: none
@@ -305,7 +305,7 @@ struct Recorder {
     std::string tails() { return traz_test::read_text(record); }
 };
 
-TEST(HandOver, CommandTailToTheCharacter) {
+TEST(TrazHandOver, CommandTailToTheCharacter) {
     struct Case {
         std::string tail, keys, out, recorded;
     };
@@ -336,14 +336,14 @@ TEST(HandOver, CommandTailToTheCharacter) {
     }
 }
 
-TEST(HandOver, OnceForEachElement) {
+TEST(TrazHandOver, OnceForEachElement) {
     Recorder r;
     Machine m = r.machine();
     EXPECT_EQ(traz::run(m.dos, "d:a.txt,d:b.txt,e:c.txt c:"), 0);
     EXPECT_EQ(r.tails(), "argc=2\n[-d! D:A.TXT C:]\nargc=2\n[-d! D:B.TXT C:]\nargc=2\n[-d! E:C.TXT C:]\n");
 }
 
-TEST(HandOver, FoundInTheCurrentDirectoryFirst) {
+TEST(TrazHandOver, FoundInTheCurrentDirectoryFirst) {
     Recorder r;
     r.drives.path_folders.clear();
     r.drives.dir("c/work");
@@ -354,7 +354,7 @@ TEST(HandOver, FoundInTheCurrentDirectoryFirst) {
     EXPECT_EQ(r.tails(), "argc=2\n[-d! D:A.TXT ]\n");
 }
 
-TEST(HandOver, CantSpawn) {
+TEST(TrazHandOver, CantSpawn) {
     struct Case {
         const char* name;
         std::function<void(Recorder&)> arrange;
@@ -381,7 +381,7 @@ TEST(HandOver, CantSpawn) {
     }
 }
 
-TEST(HandOver, TooLong) {
+TEST(TrazHandOver, TooLong) {
     Recorder r;
     // 36 characters of folders make the program's path 46 long.
     const std::string deep = "c/bin/aaaaaaaa/bbbbbbbb/cccccccc/dddddddd";
@@ -401,7 +401,7 @@ TEST(HandOver, TooLong) {
 }
 
 // With the real copy program on PATH: files move between drives.
-TEST(HandOver, RealCopyProgramMoves) {
+TEST(TrazHandOver, RealCopyProgramMoves) {
     Drives drives;
     drives.dir("c/bin");
     std::filesystem::copy_file(DUPLO_BINARY, drives.host("c/bin/duplo.exe"));

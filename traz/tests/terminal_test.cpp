@@ -78,7 +78,7 @@ struct Session {
     }
 };
 
-TEST(Terminal, Replies) {
+TEST(TrazTerminal, Replies) {
     struct Case {
         const char* name;
         std::string typeahead, reply;
