@@ -345,7 +345,7 @@ std::optional<std::string> dos_folder(const Host& host, const std::string& folde
     std::string walked = r;
     std::size_t pos = r == "/" ? 1 : r.size() + 1;
     bool first = true;
-    while (pos < path.size() + 1 && pos <= path.size()) {
+    while (pos < path.size()) {
         std::size_t end = path.find('/', pos);
         if (end == std::string::npos) end = path.size();
         std::string part = path.substr(pos, end - pos);
