@@ -6,6 +6,7 @@
 //   window_demo idle SECONDS   waits for a key by busy polling, like the
 //                              programs do, then prints the CPU time used and
 //                              the resident memory
+//   window_demo keys SECONDS   prints the key text of every key pressed, in hex
 //   window_demo sound          plays a rising run of short tones and a melody
 #include "window_backend_sdl.h"
 
@@ -112,8 +113,8 @@ std::string status_line(const char* key) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what != "shots" && what != "idle" && what != "sound") {
-        std::fprintf(stderr, "usage: window_demo shots PREFIX | idle SECONDS | sound\n");
+    if (what != "shots" && what != "idle" && what != "keys" && what != "sound") {
+        std::fprintf(stderr, "usage: window_demo shots PREFIX | idle SECONDS | keys SECONDS | sound\n");
         return 2;
     }
     WindowOptions options;
@@ -163,6 +164,16 @@ int main(int argc, char** argv) {
                                seconds_of(before.ru_stime);
             std::printf("idle %.1f s: cpu %.3f s (%.2f%% of a core); %s; %s\n", wall, cpu, 100.0 * cpu / wall,
                         status_line("VmRSS").c_str(), status_line("VmHWM").c_str());
+        } else if (what == "keys") {
+            const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+            text_screen(con, 80);
+            while (con.now_ms() < seconds * 1000.0) {
+                const std::string k = con.read_key();
+                if (k.empty()) continue;
+                for (unsigned char ch : k) std::printf("%02X", ch);
+                std::printf("\n");
+                std::fflush(stdout);
+            }
         } else {
             for (int i = 0; i < 174; ++i) con.sound_tone(200.0f + 10.0f * static_cast<float>(i), 0.1f);
             con.sound_tone(0, 4);
