@@ -205,6 +205,24 @@ TEST(MazePlay, TitleReturnsOnTheGraphicsScreen) {
     }
 }
 
+// Each game reads its layout from the start of the table again: the next
+// game, of either level, starts on exactly the screen of a first game.
+TEST(MazePlay, NextGameDrawsItsLayoutAfresh) {
+    const std::string finished[] = {std::string(expert) + repeat("<Ctrl-Home>", 91) + "<Space>",
+                                    std::string(novice) + repeat("<Up>", 30) + "<Esc>"};
+    for (const std::string& first : finished) {
+        for (const char* level : {novice, expert}) {
+            SCOPED_TRACE(first.substr(0, 1) + " then " + level);
+            const console::Snapshot fresh = game_start(level);
+            const console::Snapshot next = run_program(run_mazelock, {.keys = first + level}).screen;
+            int differ = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) differ += next.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
 TEST(MazeSearch, NoviceGoalCannotBeReached) {
     const maze_search::Reach novice_reach = maze_search::reachable(game_start(novice), true);
     EXPECT_FALSE(novice_reach.goal);
