@@ -39,6 +39,10 @@ void Core::advance(double ms) {
             }
             backend.present(last_frame, changed, t);
             backend.sleep_until(t);
+            // Input at frame times too, so closing the window ends a program
+            // that is busy without looking for keys.
+            backend.poll_input(*this, t, false, keys.empty());
+            if (closed) stop(ProgramStop::Reason::window_closed, 0);
         }
     }
 }

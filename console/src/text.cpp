@@ -220,7 +220,7 @@ void Console::print_number(float x, bool end_line) { print_text(number_text(x) +
 std::string Console::number_text(float x) {
     if (std::isnan(x)) return " NaN";
     if (std::isinf(x)) return x < 0 ? "-Inf" : " Inf";
-    std::string sign = (x < 0) ? "-" : " ";
+    const char sign[2] = {x < 0 ? '-' : ' ', '\0'};
     const double v = std::fabs(static_cast<double>(x));
     if (v == 0) return " 0";
     char buf[40];
@@ -256,7 +256,8 @@ std::string Console::number_text(float x) {
         std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
         out += e;
     }
-    return sign + out;
+    out.insert(out.begin(), sign[0]);
+    return out;
 }
 
 int Console::screen_char(int row, int col) const {
