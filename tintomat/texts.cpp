@@ -43,7 +43,7 @@ const std::array<std::string_view, 10> instruction_page_2 = {
     "you type it, so old text keeps its old colors until F2 repaints it, which makes",
     "for a fine mess if you change colors often enough.  The arrow keys move the",
     "cursor around the typing area and beep at its edges to make sure you noticed.",
-    "Ctrl and an arrow jump one word.  Backspace deletes leftward; Del deletes where it stands.",
+    "Ctrl with Left or Right jumps a word.  Backspace deletes to the left; Del where it stands.",
     "The Ins key will insert a space in the text at the cursor.",
     "",
     "  The graphics characters of the PC are typed by holding down Alt and typing",
