@@ -132,27 +132,24 @@ void Console::draw_circle(int cx, int cy, int radius, std::optional<int> colour)
     const double a = radius;
     const double b = radius * aspect;
     long count = 0;
-    // Walk x over the flat part and y over the steep part so the outline
-    // has no gaps: each octant-like quarter is plotted from both axes.
-    const int ax = static_cast<int>(std::lround(a));
-    for (int dx = 0; dx <= ax; ++dx) {
-        const double t = 1.0 - (dx * dx) / (a * a);
-        const int dy = static_cast<int>(std::lround(b * std::sqrt(t > 0 ? t : 0)));
+    auto plot4 = [&](int dx, int dy) {
         c.put_pixel(cx + dx, cy + dy, col);
         c.put_pixel(cx - dx, cy + dy, col);
         c.put_pixel(cx + dx, cy - dy, col);
         c.put_pixel(cx - dx, cy - dy, col);
         count += 4;
+    };
+    // Walk x over the flat part and y over the steep part so the outline
+    // has no gaps: each quarter is plotted from both axes.
+    const int ax = static_cast<int>(std::lround(a));
+    for (int dx = 0; dx <= ax; ++dx) {
+        const double t = 1.0 - (dx * dx) / (a * a);
+        plot4(dx, static_cast<int>(std::lround(b * std::sqrt(t > 0 ? t : 0))));
     }
     const int by = static_cast<int>(std::lround(b));
     for (int dy = 0; dy <= by; ++dy) {
         const double t = b > 0 ? 1.0 - (dy * dy) / (b * b) : 0;
-        const int dx = static_cast<int>(std::lround(a * std::sqrt(t > 0 ? t : 0)));
-        c.put_pixel(cx + dx, cy + dy, col);
-        c.put_pixel(cx - dx, cy + dy, col);
-        c.put_pixel(cx + dx, cy - dy, col);
-        c.put_pixel(cx - dx, cy - dy, col);
-        count += 4;
+        plot4(static_cast<int>(std::lround(a * std::sqrt(t > 0 ? t : 0))), dy);
     }
     c.pen_x = cx;
     c.pen_y = cy;
