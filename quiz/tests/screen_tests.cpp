@@ -61,6 +61,7 @@ TEST(QuestionScreen, QuestionTextPlaces) {
         const std::string text = question_text(c.q);
         SCOPED_TRACE("question " + std::to_string(c.q));
         EXPECT_EQ(r.row(2), at_column(34, "Question #  " + std::to_string(c.q)));
+        EXPECT_TRUE(attrs_are(r.screen, 2, 34, 14, 0x0B));
         EXPECT_EQ(r.row(5), at_column(c.column, text.substr(0, 80)));
         EXPECT_TRUE(attrs_are(r.screen, 5, c.column, std::min<int>(80, static_cast<int>(text.size())), 0x0E));
         if (c.second_row_start.empty()) {
