@@ -9,13 +9,13 @@ using namespace quiz_test;
 
 namespace {
 
-TEST(Bank, HoldsTheCountTwentyQuestionsAndSixRatings) {
+TEST(QuizBank, HoldsTheCountTwentyQuestionsAndSixRatings) {
     const auto items = quiz_bank_items();
     ASSERT_EQ(items.size(), 127u);
     EXPECT_EQ(items[0], "20");
 }
 
-TEST(Bank, FirstThreeQuestionsAsGiven) {
+TEST(QuizBank, FirstThreeQuestionsAsGiven) {
     struct Case {
         int q;
         const char* text;
@@ -33,7 +33,7 @@ TEST(Bank, FirstThreeQuestionsAsGiven) {
     }
 }
 
-TEST(Bank, AnswerLettersAndRatingsAsGiven) {
+TEST(QuizBank, AnswerLettersAndRatingsAsGiven) {
     const std::string letters = "DDCCACCCBCABABCADBDA";
     for (int q = 1; q <= 20; ++q) EXPECT_EQ(answer(q), std::string(1, letters[static_cast<std::size_t>(q - 1)])) << q;
 
@@ -48,7 +48,7 @@ TEST(Bank, AnswerLettersAndRatingsAsGiven) {
     for (std::size_t r = 0; r < 6; ++r) EXPECT_EQ(quiz_bank_items()[121 + r], ratings[r]);
 }
 
-TEST(Bank, NoItemHasLeadingOrTrailingBlanks) {
+TEST(QuizBank, NoItemHasLeadingOrTrailingBlanks) {
     for (std::string_view item : quiz_bank_items()) {
         ASSERT_FALSE(item.empty());
         EXPECT_NE(item.front(), ' ') << item;
@@ -56,7 +56,7 @@ TEST(Bank, NoItemHasLeadingOrTrailingBlanks) {
     }
 }
 
-TEST(Bank, QuestionLengths) {
+TEST(QuizBank, QuestionLengths) {
     const std::map<int, std::size_t> fixed = {{8, 89}, {9, 107}, {15, 95}, {17, 78}, {18, 79}};
     std::size_t shortest = 1000, longest = 0;
     for (int q = 1; q <= 20; ++q) {
@@ -74,7 +74,7 @@ TEST(Bank, QuestionLengths) {
     EXPECT_EQ(longest, 107u);
 }
 
-TEST(Bank, ChoiceLengths) {
+TEST(QuizBank, ChoiceLengths) {
     const std::map<std::pair<int, int>, std::size_t> long_choices = {{{12, 3}, 72}, {{20, 2}, 84}};
     for (int q = 1; q <= 20; ++q) {
         for (int i = 0; i < 4; ++i) {
@@ -90,7 +90,7 @@ TEST(Bank, ChoiceLengths) {
 
 // Each long text breaks at a fixed place; its blanks put the break between
 // two words: blanks just before the break, a word right after it.
-TEST(Bank, FixedBreaksFallBetweenWords) {
+TEST(QuizBank, FixedBreaksFallBetweenWords) {
     struct Case {
         std::string text;
         std::size_t at;      // characters on the first row
@@ -118,14 +118,14 @@ TEST(Bank, FixedBreaksFallBetweenWords) {
 
 // The highlight row follows from the letter alone and prints the right
 // choice in one run: the right choice and those before it take one row.
-TEST(Bank, RightChoiceAndThoseBeforeItFitOneRow) {
+TEST(QuizBank, RightChoiceAndThoseBeforeItFitOneRow) {
     for (int q = 1; q <= 20; ++q) {
         const int right = answer(q)[0] - 'A';
         for (int i = 0; i <= right; ++i) EXPECT_LE(choice(q, i).size(), 50u) << q << " " << i;
     }
 }
 
-TEST(Bank, IdenticalChoices) {
+TEST(QuizBank, IdenticalChoices) {
     EXPECT_EQ(std::count_if(&quiz_bank_items()[2 + 6 * 3], &quiz_bank_items()[2 + 6 * 3] + 4,
                             [](std::string_view c) { return c == "Choice C"; }),
               3);
@@ -135,12 +135,12 @@ TEST(Bank, IdenticalChoices) {
     EXPECT_EQ(answer(13), "A");
 }
 
-TEST(Rules, QuestionColumn) {
+TEST(QuizRules, QuestionColumn) {
     const std::pair<int, int> cases[] = {{24, 28}, {46, 17}, {78, 1}, {79, 1}, {1, 40}, {15, 33}, {36, 22}};
     for (auto [length, column] : cases) EXPECT_EQ(question_column(length), column) << length;
 }
 
-TEST(Rules, ToUpperKey) {
+TEST(QuizRules, ToUpperKey) {
     const std::pair<std::string, std::string> cases[] = {
         {"a", "A"}, {"z", "Z"}, {"b", "B"}, {"A", "A"}, {"Z", "Z"}, {"{", "["},   {"~", "^"},
         {"[", ";"}, {"`", "@"}, {"1", "1"}, {" ", " "}, {"\x1b", "\x1b"}, {std::string(1, '\0'), std::string(1, '\0')},

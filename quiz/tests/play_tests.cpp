@@ -55,7 +55,7 @@ std::vector<std::string> tones_of(const std::vector<std::string>& trace) {
 // Answering question 1, in either case: the echo shows the capital; a right
 // answer brings the fanfare and no message, a wrong one "WRONG" and the buzz;
 // both end at the correct-answer line, the highlight and the continue prompt.
-TEST(Answer, EchoFeedbackAndHighlight) {
+TEST(QuizAnswer, EchoFeedbackAndHighlight) {
     struct Case {
         const char* key;
         const char* echo;
@@ -88,7 +88,7 @@ TEST(Answer, EchoFeedbackAndHighlight) {
 }
 
 // The right answer is a letter: identical texts under other letters are wrong.
-TEST(Answer, OnlyTheLetterCounts) {
+TEST(QuizAnswer, OnlyTheLetterCounts) {
     struct Case {
         int q;
         const char* key;
@@ -118,7 +118,7 @@ TEST(Answer, OnlyTheLetterCounts) {
 // Keys other than A to D and Esc are echoed, then the prompt is drawn again
 // over the echo, and nothing is counted; the question stays on the screen
 // (Ctrl-L too, which as a printed form feed would clear it).
-TEST(Answer, OtherKeysRedrawThePromptAndCountNothing) {
+TEST(QuizAnswer, OtherKeysRedrawThePromptAndCountNothing) {
     for (const char* key : {"x", "1", "<Space>", "<Enter>", "<Up>", "{", "<Tab>", "e", "<Ctrl-L>", "<Ctrl-K>"}) {
         SCOPED_TRACE(key);
         const auto r = run(std::string("<Enter>") + key + "<snap:after><Esc>");
@@ -136,7 +136,7 @@ TEST(Answer, OtherKeysRedrawThePromptAndCountNothing) {
 }
 
 // A whole pass: the counts and the rating at every boundary.
-TEST(Results, CountsAndRatings) {
+TEST(QuizResults, CountsAndRatings) {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1},   {3, 2},   {4, 2},   {5, 3},  {6, 3},
                                          {7, 4}, {9, 4}, {10, 5}, {12, 5}, {13, 6}, {19, 6}, {20, 6}};
     for (auto [wrong, rating] : cases) {
@@ -161,7 +161,7 @@ TEST(Results, CountsAndRatings) {
 
 // Esc during a pass: at the answer prompt the question is not tried, at the
 // continue prompt it is; with all 20 tried the normal rating shows.
-TEST(Results, EarlyStops) {
+TEST(QuizResults, EarlyStops) {
     struct Case {
         std::string keys;
         int right, wrong;
@@ -193,7 +193,7 @@ TEST(Results, EarlyStops) {
     }
 }
 
-TEST(TryAgain, OnlyYAndNDoAnything) {
+TEST(QuizTryAgain, OnlyYAndNDoAnything) {
     const auto r = run("<Enter><Esc>x<Esc><Enter>1<snap:after>");
     const auto& s = r.snaps.at("after");
     EXPECT_EQ(s.row(15), at_column(25, "Would you like to try again?"));
@@ -202,7 +202,7 @@ TEST(TryAgain, OnlyYAndNDoAnything) {
     EXPECT_EQ(r.chained_to, "");
 }
 
-TEST(TryAgain, YesShowsTheStartPromptOverTheResultsAndCountsAfresh) {
+TEST(QuizTryAgain, YesShowsTheStartPromptOverTheResultsAndCountsAfresh) {
     for (const char* yes : {"Y", "y"}) {
         SCOPED_TRACE(yes);
         const auto r = run(keys_for_pass(3) + yes + "<snap:start><Enter><Esc>");
@@ -224,7 +224,7 @@ TEST(TryAgain, YesShowsTheStartPromptOverTheResultsAndCountsAfresh) {
     EXPECT_EQ(r.row(9), ratings[5]);
 }
 
-TEST(Leaving, ByeAtEveryWayOut) {
+TEST(QuizLeaving, ByeAtEveryWayOut) {
     struct Case {
         std::string keys;
         const char* farewell;

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int port_colour_select = 0x3D9;
 
-TEST(TitleScreen, BannerAndStartPromptOnly) {
+TEST(QuizTitleScreen, BannerAndStartPromptOnly) {
     const auto r = run("");
     EXPECT_EQ(r.reason, console::ProgramStop::Reason::script_done);
     EXPECT_EQ(r.row(1), at_column(31, "ZORBLATT PRESENTS"));
@@ -27,7 +27,7 @@ TEST(TitleScreen, BannerAndStartPromptOnly) {
     EXPECT_EQ(r.trace, (std::vector<std::string>{"start test", "exit 0"}));
 }
 
-TEST(StartPrompt, EscLeavesWithBye) {
+TEST(QuizStartPrompt, EscLeavesWithBye) {
     const auto r = run("<Esc>");
     EXPECT_EQ(r.chained_to, "ZORBLATT");
     EXPECT_EQ(r.row(1), "Bye.");
@@ -36,7 +36,7 @@ TEST(StartPrompt, EscLeavesWithBye) {
     EXPECT_EQ(r.trace, (std::vector<std::string>{"start test", "chain ZORBLATT", "exit 0"}));
 }
 
-TEST(StartPrompt, AnyOtherKeyStartsTheQuestions) {
+TEST(QuizStartPrompt, AnyOtherKeyStartsTheQuestions) {
     for (const char* key : {"<Enter>", "<Space>", "x", "Y", "<F1>", "<Up>"}) {
         const auto r = run(key);
         EXPECT_EQ(r.chained_to, "") << key;
@@ -46,7 +46,7 @@ TEST(StartPrompt, AnyOtherKeyStartsTheQuestions) {
 
 // Where each question's text stands: row 5 from its column, and for the
 // long ones the rest from column 1 of row 6; the choices from row 9.
-TEST(QuestionScreen, QuestionTextPlaces) {
+TEST(QuizQuestionScreen, QuestionTextPlaces) {
     struct Case {
         int q;
         int column;
@@ -78,7 +78,7 @@ TEST(QuestionScreen, QuestionTextPlaces) {
 
 // The rows of the four choices, their second rows and the Esc hint, and
 // where the answer prompt and the cursor stand.
-TEST(QuestionScreen, ChoiceRowsAndHint) {
+TEST(QuizQuestionScreen, ChoiceRowsAndHint) {
     struct Case {
         int q;
         std::array<int, 4> rows;
@@ -115,7 +115,7 @@ TEST(QuestionScreen, ChoiceRowsAndHint) {
     }
 }
 
-TEST(QuestionScreen, QuestionTwentysLongChoice) {
+TEST(QuizQuestionScreen, QuestionTwentysLongChoice) {
     const auto r = run(keys_to_question(20));
     EXPECT_EQ(r.row(13), at_column(24, "C. I would rather not say, since my answer might be"));
     EXPECT_EQ(r.row(14), at_column(27, "anything but polite to a computer."));
@@ -124,7 +124,7 @@ TEST(QuestionScreen, QuestionTwentysLongChoice) {
     EXPECT_EQ(r.row(19), at_column(30, "Press <ESC> to quit."));
 }
 
-TEST(QuestionScreen, BorderFollowsTheQuestionNumber) {
+TEST(QuizQuestionScreen, BorderFollowsTheQuestionNumber) {
     for (int q = 1; q <= 20; ++q) {
         const auto r = run(keys_to_question(q));
         EXPECT_EQ(r.console->read_port(port_colour_select) & 15, q % 16) << "question " << q;
@@ -133,7 +133,7 @@ TEST(QuestionScreen, BorderFollowsTheQuestionNumber) {
 
 // One break after character 50, the rest from column 27 of the next row;
 // a rest longer than 54 characters runs on by the console's own wrap.
-TEST(ChoiceBreak, FiftyCharactersStayOnOneRow) {
+TEST(QuizChoiceBreak, FiftyCharactersStayOnOneRow) {
     struct Case {
         std::size_t length;
         std::string row9, row10, row11;
