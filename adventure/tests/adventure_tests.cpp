@@ -249,7 +249,9 @@ struct EndingCase {
     int score_col;
 };
 
-void PrintTo(const EndingCase& e, std::ostream* os) { *os << e.score; }
+void PrintTo(const EndingCase& e, std::ostream* os) {
+    for (std::size_t i = 0; i < e.lines.size(); ++i) *os << (i ? " " : "") << '"' << e.lines[i] << '"';
+}
 
 class GlittrixEndings : public ::testing::TestWithParam<EndingCase> {};
 
