@@ -78,7 +78,9 @@ TEST_F(Disk, EveryBankPictureShowsAsItsSourceAndKeepsToItsSlot) {
         // The file holds the reserved byte (the menu program writes the
         // return marker there, so its value is whatever the last run left);
         // no picture reaches it, as each stream ends inside its room.
-        if (bank.reserved >= 0) EXPECT_GT(static_cast<int>(bytes.size()), bank.reserved) << file << ": " << bank.reserved_use;
+        if (bank.reserved >= 0) {
+            EXPECT_GT(static_cast<int>(bytes.size()), bank.reserved) << file << ": " << bank.reserved_use;
+        }
         if (bank.animation) {
             engine.load_animation_bank(bank.name, bank.blocks);
         } else {

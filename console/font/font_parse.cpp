@@ -14,8 +14,8 @@ int hex_digit(char c) {
 }
 
 std::string hex2(int code) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", code);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%02X", code & 0xFF);
     return buf;
 }
 
