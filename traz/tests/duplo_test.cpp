@@ -51,7 +51,9 @@ struct CopyCase {
     std::string keys = {};
 };
 
-void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name << ": " << c.tail; }
+// The tail in parentheses: a name ending in "\" would join the next test's
+// name in the test list and keep it from running on its own.
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name << " (" << c.tail << ")"; }
 
 const CopyCase copy_cases[] = {
     {"Usage", {}, {}, "-d", "Usage: duplo [-dqv!] source [target]\r\n", {}, 1},

@@ -152,7 +152,9 @@ const RunCase run_cases[] = {
      "Replace A.TXT --> SUB\\A.TXT? [y/n/!]: Y\r\nCan't move A.TXT\r\n", {{"c/a.txt", "new"}, {"c/sub/a.txt", "old"}}, 0, "y"},
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name << ": " << c.tail; }
+// The tail in parentheses: a name ending in "\" would join the next test's
+// name in the test list and keep it from running on its own.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name << " (" << c.tail << ")"; }
 
 class Run : public ::testing::TestWithParam<RunCase> {};
 
