@@ -24,6 +24,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -367,8 +368,8 @@ volatile sig_atomic_t noted_signal = 0;
 extern "C" void note_signal(int s) { noted_signal = s; }
 
 // The terminal goes raw (no echo, no line editing, Ctrl-C a key and no
-// signal) when the keyboard is flushed before a question, in one step with
-// the flush, so that a key typed while the question is written is neither
+// signal) when the keyboard is flushed before a question, just before the
+// flush, so that a key typed while the question is written is neither
 // echoed nor lost; it goes back as it was once the reply is read.
 void enter_raw(Host& host, bool flush) {
     int fd = host.setup.input_fd;
@@ -388,7 +389,11 @@ void enter_raw(Host& host, bool flush) {
     sigemptyset(&note.sa_mask);
     noted_signal = 0;
     for (std::size_t i = 0; i < std::size(held_signals); ++i) sigaction(held_signals[i], &note, &host.old_actions[i]);
-    tcsetattr(fd, flush ? TCSAFLUSH : TCSANOW, &raw);
+    tcsetattr(fd, TCSANOW, &raw);
+    // A flush on setting the mode (TCSAFLUSH) drops only the bytes the line
+    // discipline holds already; tcflush also drops those still on their way
+    // from the terminal, which are type-ahead too.
+    if (flush) tcflush(fd, TCIFLUSH);
     host.raw = true;
 }
 
@@ -408,13 +413,24 @@ int read_key(Host& host) {
     if (isatty(fd)) {
         enter_raw(host, false);
         int key = end_of_input;
+        // The signals that end the wait reach their handler only inside
+        // ppoll, so one that comes between the check and the wait is not
+        // slept through until the next key.
+        sigset_t held = held_set(), open;
+        sigprocmask(SIG_BLOCK, &held, &open);
         while (noted_signal == 0 && key == end_of_input) {
+            pollfd ready{fd, POLLIN, 0};
+            if (ppoll(&ready, 1, nullptr, &open) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
             unsigned char buffer[32];
             ssize_t n = read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             key = first_key(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)));
         }
+        sigprocmask(SIG_SETMASK, &open, nullptr);
         leave_raw(host);
         return key;
     }

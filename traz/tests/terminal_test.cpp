@@ -21,6 +21,7 @@ struct Session {
     int master = -1;
     pid_t pid = -1;
     std::string seen;
+    bool timed_out = false;
 
     Session(const Drives& drives, const std::vector<std::string>& args, const std::string& typeahead) {
         int slave = -1;
@@ -60,7 +61,10 @@ struct Session {
     bool wait_for(const std::string& text) {
         while (seen.find(text) == std::string::npos) {
             pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 20000) <= 0) return false;
+            if (poll(&p, 1, 20000) <= 0) {
+                timed_out = true;
+                return false;
+            }
             char buffer[256];
             ssize_t n = read(master, buffer, sizeof buffer);
             if (n <= 0) return false;
@@ -71,6 +75,7 @@ struct Session {
     void type(const std::string& keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
     int finish() {
         wait_for("\x01never");  // drain until the program closes the terminal
+        if (timed_out) kill(pid, SIGKILL);  // stuck: fail the test, do not hang it
         int status = 0;
         waitpid(pid, &status, 0);
         pid = -1;
@@ -108,6 +113,26 @@ TEST(TrazTerminal, Replies) {
         // Nothing typed is echoed: after the question only the program's answer.
         EXPECT_EQ(s.seen.substr(s.seen.find(question) + question.size()), c.answer);
         EXPECT_EQ(drives.files(), c.after);
+        termios t{};
+        ASSERT_EQ(tcgetattr(s.master, &t), 0);
+        EXPECT_TRUE((t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG)) << "terminal left raw";
+    }
+}
+
+// A signal from outside while the question waits ends the program at once,
+// with the terminal as it was and nothing moved.
+TEST(TrazTerminal, SignalAtTheQuestion) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Drives drives;
+        drives.put("c/a.txt", "A");
+        drives.dir("c/sub");
+        Session s(drives, {"-v", "a.txt", "sub"}, "");
+        ASSERT_TRUE(s.wait_for("? [y/n/!]: ")) << s.seen;
+        kill(s.pid, signal);
+        int status = s.finish();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(drives.files(), (Files{{"c/a.txt", "A"}}));
         termios t{};
         ASSERT_EQ(tcgetattr(s.master, &t), 0);
         EXPECT_TRUE((t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG)) << "terminal left raw";
