@@ -345,14 +345,32 @@ TEST(TrazHandOver, OnceForEachElement) {
     EXPECT_EQ(r.tails(), "argc=2\n[-d! D:A.TXT C:]\nargc=2\n[-d! D:B.TXT C:]\nargc=2\n[-d! E:C.TXT C:]\n");
 }
 
+// The first DUPLO.EXE found is started: the current directory's before
+// PATH's, an earlier PATH folder's before a later one's. The real copy
+// program stands in the place that must not win; had it run, it would
+// have written "D:A.TXT: Not found".
 TEST(TrazHandOver, FoundInTheCurrentDirectoryFirst) {
     Recorder r;
-    r.drives.path_folders.clear();
+    r.drives.dir("c/real");
+    std::filesystem::copy_file(DUPLO_BINARY, r.drives.host("c/real/duplo.exe"));
+    r.drives.path_folders = {r.drives.host("c/real").string()};
     r.drives.dir("c/work");
     std::filesystem::copy_file(TRAZ_TAIL_RECORDER, r.drives.host("c/work/DUPLO.EXE"));
     Machine m = r.machine("c/work");
     EXPECT_EQ(traz::run(m.dos, "d:a.txt"), 0);
     EXPECT_EQ(m.out, "");
+    EXPECT_EQ(r.drives.child_output(), "");
+    EXPECT_EQ(r.tails(), "argc=2\n[-d! D:A.TXT ]\n");
+}
+
+TEST(TrazHandOver, FirstFolderOnPathWins) {
+    Recorder r;
+    r.drives.dir("c/real");
+    std::filesystem::copy_file(DUPLO_BINARY, r.drives.host("c/real/duplo.exe"));
+    r.drives.path_folders = {r.drives.host("c/bin").string(), r.drives.host("c/real").string()};
+    Machine m = r.machine();
+    EXPECT_EQ(traz::run(m.dos, "d:a.txt"), 0);
+    EXPECT_EQ(r.drives.child_output(), "");
     EXPECT_EQ(r.tails(), "argc=2\n[-d! D:A.TXT ]\n");
 }
 
