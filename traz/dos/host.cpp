@@ -434,10 +434,12 @@ int read_key(Host& host) {
         leave_raw(host);
         return key;
     }
+    // A byte stream: NUL, the first byte of an extended key, is passed over.
     while (true) {
         unsigned char c;
         ssize_t n = read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 1 && c == 0) continue;
         return n == 1 ? c : end_of_input;
     }
 }

@@ -164,6 +164,26 @@ TEST(TrazOpenHost, WithoutMappingCIsTheRoot) {
     EXPECT_FALSE(m.dos.get_attributes("D:\\").has_value());
 }
 
+// Keys from a stream in place of a terminal: a byte each, NUL passed over,
+// nothing thrown away by a flush, end_of_input at the end.
+TEST(TrazOpenHost, KeysFromAStream) {
+    Drives drives;
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(write(p[1], "\0y\0\0\3", 5), 5);
+    close(p[1]);
+    dos::HostSetup s = drives.setup();
+    s.input_fd = p[0];
+    std::string error;
+    auto services = dos::open_host(s, error);
+    ASSERT_TRUE(services) << error;
+    services->flush_keyboard();
+    EXPECT_EQ(services->read_key(), 'y');
+    EXPECT_EQ(services->read_key(), 3);
+    EXPECT_EQ(services->read_key(), dos::end_of_input);
+    close(p[0]);
+}
+
 struct TrazLayer : ::testing::Test {
     Drives drives;
     std::optional<Machine> m;
