@@ -186,7 +186,7 @@ void move_on_drive(Program& p, const Element& e, const std::string& pattern_path
         if (p.ask_each) {
             p.dos.flush_keyboard();
             p.say(std::string(target_exists ? "Replace " : "Move ") + source_path + " --> " + target + "? [y/n/!]: ");
-            switch (reply_for(p.dos.read_key())) {
+            switch (reply_for(p.dos.read_reply_key())) {
             case Reply::yes: p.say(std::string("Y") + line_end); break;
             case Reply::all:
                 p.say(std::string("!") + line_end);

@@ -28,7 +28,7 @@ enum : int {
 // File attribute bits.
 enum : int { attr_read_only = 0x01, attr_directory = 0x10, attr_archive = 0x20 };
 
-// What read_key gives when there is no more input.
+// What read_reply_key gives when there is no more input.
 constexpr int end_of_input = -1;
 
 // The program's own search record. find_first fills it, find_next goes on
@@ -59,7 +59,7 @@ struct Services {
     std::function<int(const std::string& from, const std::string& to, bool replace)> copy_file;
     std::function<void()> flush_keyboard;
     // One key without echo; extended keys are skipped; end_of_input at the end.
-    std::function<int()> read_key;
+    std::function<int()> read_reply_key;
     std::function<void(std::string_view text)> write;
     // A variable of the environment block; PATH is shown as DOS paths.
     std::function<std::optional<std::string>(std::string_view name)> environment;

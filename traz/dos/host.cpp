@@ -408,7 +408,7 @@ void leave_raw(Host& host) {
     }
 }
 
-int read_key(Host& host) {
+int read_reply_key(Host& host) {
     int fd = host.setup.input_fd;
     if (isatty(fd)) {
         enter_raw(host, false);
@@ -651,7 +651,7 @@ std::optional<Services> open_host(const HostSetup& setup, std::string& error) {
     s.flush_keyboard = [host] {
         if (isatty(host->setup.input_fd)) enter_raw(*host, true);
     };
-    s.read_key = [host] { return read_key(*host); };
+    s.read_reply_key = [host] { return read_reply_key(*host); };
     s.write = [host](std::string_view text) { write_all(host->setup.output_fd, text.data(), text.size()); };
     s.environment = [host](std::string_view name) -> std::optional<std::string> {
         std::string key = std::string(name) + "=";

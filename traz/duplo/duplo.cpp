@@ -77,7 +77,7 @@ void copy_one(Program& p, const std::string& source, const std::string& target) 
     if (p.o.ask_each) {
         p.dos.flush_keyboard();
         p.say(std::string(exists ? "Replace " : p.o.move ? "Move " : "Copy ") + source + " --> " + target + "? [y/n/!]: ");
-        int key = p.dos.read_key();
+        int key = p.dos.read_reply_key();
         if (key == 'y' || key == 'Y') {
             p.say(std::string("Y") + line_end);
         } else if (key == '!') {

@@ -178,9 +178,9 @@ TEST(TrazOpenHost, KeysFromAStream) {
     auto services = dos::open_host(s, error);
     ASSERT_TRUE(services) << error;
     services->flush_keyboard();
-    EXPECT_EQ(services->read_key(), 'y');
-    EXPECT_EQ(services->read_key(), 3);
-    EXPECT_EQ(services->read_key(), dos::end_of_input);
+    EXPECT_EQ(services->read_reply_key(), 'y');
+    EXPECT_EQ(services->read_reply_key(), 3);
+    EXPECT_EQ(services->read_reply_key(), dos::end_of_input);
     close(p[0]);
 }
 

@@ -130,7 +130,7 @@ struct Machine {
             ++flushes;
             typeahead.clear();
         };
-        dos.read_key = [this]() -> int {
+        dos.read_reply_key = [this]() -> int {
             std::string& from = typeahead.empty() ? keys : typeahead;
             if (from.empty()) return dos::end_of_input;
             int key = static_cast<unsigned char>(from[0]);
