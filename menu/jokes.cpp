@@ -52,7 +52,7 @@ void Zorblatt::wipe_header(const BankPicture& banner) {
             c.screen_offset = pictures::screen_offset(banner.x, banner.y) + col;
             engine.copy_window();
             step_done("banner");
-            engine.delay_loop(25);
+            delay_loop(25);
         }
     }
 }
@@ -77,7 +77,7 @@ void Zorblatt::reveal_down(const BankPicture& p) {
         c.screen_offset = pictures::screen_offset(p.x, p.y) + 80 * m;
         engine.copy_window();
         step_done("reveal");
-        engine.delay_loop(250);
+        delay_loop(250);
     }
 }
 
@@ -104,7 +104,7 @@ void Zorblatt::play_special() {
     engine.set_window(home->x, home->y, home->height, width);
     engine.unpack_settings.token_offset = 2 + engine.row_index[top_row];
     engine.scroll_step = 1;
-    engine.delay_loop(400);
+    delay_loop(400);
 }
 
 // A picture moving down two lines a step over a background; from step 4 on
@@ -130,7 +130,7 @@ void Zorblatt::sinking_animation() {
         c.screen_offset = pictures::screen_offset(sinking.x, sinking.y) + 80 * i;
         engine.copy_window();
         step_done("sinking");
-        engine.delay_loop(200);
+        delay_loop(200);
     }
     trigger_row = -1;
 }
@@ -141,17 +141,17 @@ void Zorblatt::first_swallow_stage() {
     engine.load_animation_bank(b.name, b.blocks);
     const BankPicture& first = picture("swallow", 1);
     engine.set_window(first.x, first.y, first.height, first.width);
-    engine.delay_loop(200);
+    delay_loop(200);
     for (int frame = 1; frame <= 8; ++frame) {
         unpack_picture(SourceStore::animation_store, picture("swallow", frame));
         engine.copy_window();
         step_done("swallow frame");
         if (frame == 1) {
-            engine.delay_loop(700);
+            delay_loop(700);
         } else if (frame <= 6) {
-            engine.delay_loop(200);
+            delay_loop(200);
         } else if (frame == 7) {
-            con.spend(console::Work::integer_loop_step, 300);
+            integer_count(300);
         }
     }
     trigger_row = engine.last_top_row;
@@ -164,14 +164,14 @@ void Zorblatt::first_swallow_stage() {
 void Zorblatt::second_swallow_stage() {
     const BankPicture& glide = picture("swallow", 9);
     engine.set_window(glide.x, glide.y, glide.height, glide.width);
-    engine.delay_loop(500);
+    delay_loop(500);
     unpack_picture(SourceStore::animation_store, glide);
     pictures::CopySettings& c = engine.copy_settings;
     for (int i = 0; i <= 55; ++i) {
         c.screen_offset = pictures::screen_offset(glide.x, glide.y) - i + 80 * (i / 7);
         engine.copy_window();
         step_done("glide");
-        engine.delay_loop(200);
+        delay_loop(200);
     }
     trigger_row = -1;
 }

@@ -97,6 +97,10 @@ struct Zorblatt {
     // the joke intros and the strip specials, with the name of the step.
     // Empty in the program; tests use it to watch every step.
     std::function<void(std::string_view step)> on_step;
+    // Called at every pause of the title, the joke intros and the strip
+    // specials: kind "delay_loop" with its count, or "integer count" for the
+    // short pause of the seventh swallow frame. Empty in the program.
+    std::function<void(std::string_view kind, long steps)> on_pause;
     // Called at the start of every strip viewer pass. Empty in the program.
     std::function<void()> on_viewer_pass;
 
@@ -142,6 +146,8 @@ struct Zorblatt {
     void unpack_picture(pictures::SourceStore store, const pictures::BankPicture& p);
     void show_at_once(const pictures::BankPicture& p);
     void step_done(std::string_view step);  // calls on_step
+    void delay_loop(long n);                // the engine's pause; calls on_pause
+    void integer_count(long n);             // an empty loop over an integer counter; calls on_pause
 };
 
 void run_zorblatt(console::Console& con);

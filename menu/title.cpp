@@ -104,6 +104,16 @@ void Zorblatt::step_done(std::string_view step) {
     if (on_step) on_step(step);
 }
 
+void Zorblatt::delay_loop(long n) {
+    if (on_pause) on_pause("delay_loop", n);
+    engine.delay_loop(n);
+}
+
+void Zorblatt::integer_count(long n) {
+    if (on_pause) on_pause("integer count", n);
+    con.spend(console::Work::integer_loop_step, n);
+}
+
 void Zorblatt::unpack_picture(pictures::SourceStore store, const BankPicture& p) {
     pictures::UnpackSettings& u = engine.unpack_settings;
     u.source = store;
@@ -147,7 +157,7 @@ void Zorblatt::title_frames(const BankPicture& p) {
         c.source_offset = 1 + p.width * (p.height / 2) * frame;
         engine.copy_window();
         step_done("frames");
-        engine.delay_loop(1000);
+        delay_loop(1000);
     }
 }
 
@@ -167,7 +177,7 @@ void Zorblatt::title_bands(const BankPicture& p) {
                 c.screen_offset = pictures::screen_offset(p.x, p.y) + 560 * j + col;
                 engine.copy_window();
                 step_done("bands");
-                engine.delay_loop(25);
+                delay_loop(25);
             }
         }
     }
@@ -209,7 +219,7 @@ void Zorblatt::title_upwards(const BankPicture& p) {
         c.screen_offset = pictures::screen_offset(p.x, p.y) + 80 * m;
         engine.copy_window();
         step_done("upwards");
-        engine.delay_loop(250);
+        delay_loop(250);
     }
 }
 

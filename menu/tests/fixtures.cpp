@@ -2,9 +2,13 @@
 
 #include "picture_code.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -166,6 +170,53 @@ std::vector<std::string> trace_lines(const console::testing::RunResult& r, const
     for (const std::string& line : r.trace)
         if (line.starts_with(prefix)) out.push_back(line);
     return out;
+}
+
+std::string copy_line(bool animation_store, int marker_offset, int token_offset, int target_count,
+                      int source_offset, int bytes_per_line, int source_skip, int line_pairs, int screen_offset) {
+    return std::string(animation_store ? "animation" : "packed") + " " + std::to_string(marker_offset) + " " +
+           std::to_string(token_offset) + " " + std::to_string(target_count) + " / " + std::to_string(source_offset) +
+           " " + std::to_string(bytes_per_line) + " " + std::to_string(source_skip) + " " +
+           std::to_string(line_pairs) + " " + std::to_string(screen_offset);
+}
+
+std::string pause_line(long delay_loop_count) { return "delay_loop " + std::to_string(delay_loop_count); }
+std::string integer_count_line(long steps) { return "integer count " + std::to_string(steps); }
+
+std::function<void(Zorblatt&)> recording(std::vector<std::string>& log) {
+    return [&log](Zorblatt& z) {
+        auto tones = std::make_shared<std::size_t>(0);
+        const auto note_tones = [&log, tones, zp = &z] {
+            std::size_t now = 0;
+            for (const std::string& line : zp->con.trace())
+                if (line.starts_with("tone")) ++now;
+            if (now != *tones) log.push_back("tones " + std::to_string(now - *tones));
+            *tones = now;
+        };
+        z.on_step = [&log, note_tones, zp = &z](std::string_view) {
+            note_tones();
+            const pictures::UnpackSettings& u = zp->engine.unpack_settings;
+            const pictures::CopySettings& c = zp->engine.copy_settings;
+            log.push_back(copy_line(u.source == pictures::SourceStore::animation_store, u.marker_offset,
+                                    u.token_offset, u.target_count, c.source_offset, c.bytes_per_line,
+                                    c.source_skip, c.line_pairs, c.screen_offset));
+        };
+        z.on_pause = [&log, note_tones](std::string_view kind, long steps) {
+            note_tones();
+            log.push_back(kind == "delay_loop" ? pause_line(steps) : integer_count_line(steps));
+        };
+    };
+}
+
+void expect_same_log(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    const std::size_t n = std::min(got.size(), want.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (got[i] != want[i]) {
+            ADD_FAILURE() << "line " << i << ": got \"" << got[i] << "\", want \"" << want[i] << "\"";
+            return;
+        }
+    }
+    EXPECT_EQ(got.size(), want.size()) << "the logs agree for " << n << " lines";
 }
 
 }  // namespace fixtures
