@@ -142,6 +142,8 @@ int host_main(std::string_view program_name, const ProgramEntry& entry, int argc
         WindowOptions wo;
         wo.title = "ZORBLATT - " + name;
         wo.mute = !env("ZORBLATT_MUTE").empty() && env("ZORBLATT_MUTE") != "0";
+        // A chained program opens its window where the last one was.
+        apply_window_state(wo, env("ZORBLATT_WINDOW_STATE"));
         backend = make_window_backend(wo);
 #endif
         if (!backend) {
@@ -190,6 +192,9 @@ int host_main(std::string_view program_name, const ProgramEntry& entry, int argc
         const std::string pos = std::to_string(headless->resume_offset(core.keys.size()));
         ::setenv("ZORBLATT_KEYS_POS", pos.c_str(), 1);
     }
+#ifdef ZORBLATT_HAVE_WINDOW
+    if (!headless) ::setenv("ZORBLATT_WINDOW_STATE", window_state(*backend).c_str(), 1);
+#endif
     backend->finish(core.now);
     backend.reset();
     const std::string arg0 = lower(outcome.program);

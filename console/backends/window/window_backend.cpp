@@ -1,5 +1,8 @@
 #include "window_backend_sdl.h"
 
+#include <charconv>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +59,35 @@ constexpr Uint32 ignored_events[] = {
 
 std::unique_ptr<Backend> make_window_backend(const WindowOptions& options) { return WindowBackend::open(options); }
 
+std::string window_state(const Backend& backend) {
+    const auto* w = dynamic_cast<const WindowBackend*>(&backend);
+    if (!w) return {};
+    const WindowOptions o = w->current_options();
+    return std::to_string(o.x) + "," + std::to_string(o.y) + "," + std::to_string(o.width) + "," +
+           std::to_string(o.height) + "," + (o.fullscreen ? "1" : "0") + "," + (o.mute ? "1" : "0");
+}
+
+void apply_window_state(WindowOptions& options, std::string_view state) {
+    long v[6] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t end = i < 5 ? state.find(',', at) : state.size();
+        if (end == std::string_view::npos || end == at) return;
+        const std::string_view field = state.substr(at, end - at);
+        auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v[i]);
+        if (ec != std::errc() || p != field.data() + field.size()) return;
+        at = end + 1;
+    }
+    if (v[2] < 0 || v[3] < 0 || v[2] > 16384 || v[3] > 16384 || v[4] < 0 || v[4] > 1 || v[5] < 0 || v[5] > 1) return;
+    if (std::labs(v[0]) > 65536 || std::labs(v[1]) > 65536) return;
+    options.x = static_cast<int>(v[0]);
+    options.y = static_cast<int>(v[1]);
+    options.width = static_cast<int>(v[2]);
+    options.height = static_cast<int>(v[3]);
+    options.fullscreen = v[4] == 1;
+    options.mute = v[5] == 1;
+}
+
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options) {
     std::unique_ptr<WindowBackend> b(new WindowBackend());
     if (!b->open_window(options)) return nullptr;
@@ -84,9 +116,12 @@ bool WindowBackend::open_window(const WindowOptions& options) {
         SDL_Rect usable{0, 0, 0, 0};
         scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? scale_for_area(usable.w, usable.h) : 1;
     }
-    const Size size = window_size_for_scale(scale);
+    Size size = window_size_for_scale(scale);
+    if (options.width > 0 && options.height > 0) size = {options.width, options.height};
+    const int x = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, size.w, size.h, flags);
     if (!window_) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         close();
@@ -160,6 +195,18 @@ int WindowBackend::audio_rate() const { return audio_clock_ ? audio_clock_->rate
 
 bool WindowBackend::fullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+WindowOptions WindowBackend::current_options() const {
+    WindowOptions o;
+    o.mute = muted_;
+    o.fullscreen = fullscreen();
+    // In full screen the window keeps its place and size for when it leaves it.
+    if (window_ && !o.fullscreen) {
+        SDL_GetWindowPosition(window_, &o.x, &o.y);
+        SDL_GetWindowSize(window_, &o.width, &o.height);
+    }
+    return o;
 }
 
 // ---------------------------------------------------------------- display

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -16,10 +17,20 @@ struct WindowOptions {
     bool fullscreen = false;   // start in full screen (Alt+Enter toggles it)
     int scale = 0;             // picture 640x480 times this; 0: the largest that fits the screen
     double audio_latency_ms = 50;  // virtual time is heard this much after it is shown
+    int x = -1, y = -1;        // window position; -1: centred
+    int width = 0, height = 0; // window size; 0: from scale
 };
 
 // The back-end, or nullptr with a message on standard error when no window
 // can be opened. Without a sound device it runs silent.
 std::unique_ptr<Backend> make_window_backend(const WindowOptions& options);
+
+// The window as it is now (place, size, full screen, sound) as a short text,
+// so that the next program of a chain opens its window the same way; "" for
+// a back-end that is not a window.
+std::string window_state(const Backend& backend);
+
+// Takes a text of window_state into options; a malformed text changes nothing.
+void apply_window_state(WindowOptions& options, std::string_view state);
 
 }  // namespace console

@@ -43,6 +43,7 @@ public:
     int audio_rate() const;        // 0: no sound device, silent
     bool muted() const { return muted_; }
     bool fullscreen() const;
+    WindowOptions current_options() const;  // place, size, full screen and sound as they are
     Rect picture() const { return picture_; }
     void pump();                   // handle the host's waiting events now
 

@@ -359,5 +359,48 @@ TEST_F(WindowBackendTest, MutedOrWithoutADeviceTheProgramRunsSilent) {
     b.finish(100);
 }
 
+// A chained program opens its window as the last one left it.
+TEST_F(WindowBackendTest, WindowStateCarriesPlaceSizeFullScreenAndSound) {
+    WindowOptions options;
+    options.x = 40;
+    options.y = 30;
+    options.width = 800;
+    options.height = 600;
+    options.mute = true;
+    WindowBackend& b = open(options);
+    const std::string state = window_state(b);
+    WindowOptions next;
+    apply_window_state(next, state);
+    EXPECT_EQ(next.width, 800);
+    EXPECT_EQ(next.height, 600);
+    EXPECT_TRUE(next.mute);
+    EXPECT_FALSE(next.fullscreen);
+    WindowBackend& again = open(next);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(again.window(), &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_TRUE(again.muted());
+}
+
+TEST(WindowState, MalformedTextsChangeNothing) {
+    for (const char* bad : {"", "1,2,3", "1,2,3,4,5,6,7", "a,2,3,4,0,0", "1,2,-3,4,0,0", "1,2,3,4,2,0", "1,,3,4,0,0",
+                            "1,2,3,4,0,0 ", "1,2,99999,4,0,0"}) {
+        WindowOptions o;
+        apply_window_state(o, bad);
+        EXPECT_EQ(o.x, -1) << bad;
+        EXPECT_EQ(o.width, 0) << bad;
+        EXPECT_FALSE(o.fullscreen) << bad;
+    }
+    WindowOptions o;
+    apply_window_state(o, "10,20,704,528,1,0");
+    EXPECT_EQ(o.x, 10);
+    EXPECT_EQ(o.y, 20);
+    EXPECT_EQ(o.width, 704);
+    EXPECT_EQ(o.height, 528);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_FALSE(o.mute);
+}
+
 }  // namespace
 }  // namespace console
