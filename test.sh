@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds and runs the whole test suite: once as built for use, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run.
 set -eu
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -14,3 +14,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORBLATT_SANITIZE=O
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A short libFuzzer run of the picture engine (clang, AddressSanitizer).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZORBLATT_FUZZ=ON -DZORBLATT_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz --target picture_fuzzer
+ctest --test-dir build-fuzz --output-on-failure -R picture_fuzzer_short_run
