@@ -1,5 +1,7 @@
 #include "keyscript.h"
 
+#include <console_keys>
+
 #include "cp437.h"
 
 #include <algorithm>
@@ -13,99 +15,77 @@ namespace console {
 
 namespace {
 
-std::string ext(int code) { return std::string(1, '\0') + static_cast<char>(code); }
-std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
+using keys::character;
+using keys::extended;
+using Mod = keys::Modifier;
 
 bool iequal(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
 }
 
-// Extended codes of the named keys: plain, Shift, Ctrl, Alt (0: none).
-struct NamedKey {
-    const char* name;
-    int plain, shift, ctrl, alt;
-};
-
-constexpr NamedKey named_keys[] = {
-    {"Home", 71, 71, 119, 151}, {"Up", 72, 72, 141, 152},    {"PgUp", 73, 73, 132, 153},
-    {"Left", 75, 75, 115, 155}, {"Right", 77, 77, 116, 157}, {"End", 79, 79, 117, 159},
-    {"Down", 80, 80, 145, 160}, {"PgDn", 81, 81, 118, 161},  {"Ins", 82, 82, 146, 162},
-    {"Del", 83, 83, 147, 163},
-};
-
-// PC scan codes of the letter keys, for Alt and a letter.
-constexpr std::array<int, 26> alt_letter = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-enum class Mod { none, shift, ctrl, alt };
-
 
 std::optional<std::string> base_key(std::string_view name, Mod mod) {
+    using namespace keys;
     // Function keys.
     if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && std::isdigit(static_cast<unsigned char>(name[1]))) {
         int n = 0;
         auto [p, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
         if (ec != std::errc() || p != name.data() + name.size() || n < 1 || n > 12) return std::nullopt;
-        if (n <= 10) {
-            const int base[] = {59, 84, 94, 104};
-            return ext(base[static_cast<int>(mod)] + n - 1);
-        }
-        const int base[] = {133, 135, 137, 139};
-        return ext(base[static_cast<int>(mod)] + n - 11);
+        return extended(function_key(n, mod));
     }
-    for (const auto& k : named_keys) {
+    for (const auto& k : nav_keys) {
         if (!iequal(name, k.name)) continue;
-        const int code = mod == Mod::none ? k.plain : mod == Mod::shift ? k.shift : mod == Mod::ctrl ? k.ctrl : k.alt;
-        return ext(code);
+        return extended(mod == Mod::alt ? k.alt : mod == Mod::ctrl ? k.ctrl : k.plain);
     }
     if (iequal(name, "Esc")) {
-        if (mod == Mod::alt) return ext(1);
+        if (mod == Mod::alt) return extended(alt_esc);
         if (mod == Mod::ctrl) return std::nullopt;
-        return chr(27);
+        return character(esc);
     }
     if (iequal(name, "Enter")) {
-        if (mod == Mod::ctrl) return chr(10);
-        if (mod == Mod::alt) return ext(28);
-        return chr(13);
+        if (mod == Mod::ctrl) return character(ctrl_enter);
+        if (mod == Mod::alt) return extended(alt_enter);
+        return character(enter);
     }
     if (iequal(name, "Tab")) {
-        if (mod == Mod::shift) return ext(15);
-        if (mod == Mod::ctrl) return ext(148);
-        if (mod == Mod::alt) return ext(165);
-        return chr(9);
+        if (mod == Mod::shift) return extended(shift_tab);
+        if (mod == Mod::ctrl) return extended(ctrl_tab);
+        if (mod == Mod::alt) return extended(alt_tab);
+        return character(tab);
     }
     if (iequal(name, "Backspace")) {
-        if (mod == Mod::ctrl) return chr(127);
-        if (mod == Mod::alt) return ext(14);
-        return chr(8);
+        if (mod == Mod::ctrl) return character(ctrl_backspace);
+        if (mod == Mod::alt) return extended(alt_backspace);
+        return character(backspace);
     }
-    if (iequal(name, "Space")) return chr(32);
+    if (iequal(name, "Space")) return character(space);
     return std::nullopt;
 }
 
 // A modifier with one character: <Ctrl-C>, <Alt-=>, <Shift-a>.
 std::optional<std::string> modified_char(char ch, Mod mod) {
+    using namespace keys;
     const auto u = static_cast<unsigned char>(ch);
     const bool letter = std::isalpha(u) != 0;
     switch (mod) {
-        case Mod::none: return chr(u);
+        case Mod::none: return character(u);
         case Mod::shift:
-            if (letter) return chr(std::toupper(u));
-            return chr(u);
+            if (letter) return character(std::toupper(u));
+            return character(u);
         case Mod::ctrl:
-            if (letter) return chr(std::toupper(u) - 'A' + 1);
-            if (ch == '[') return chr(27);
-            if (ch == '\\') return chr(28);
-            if (ch == ']') return chr(29);
-            if (ch == '6' || ch == '^') return chr(30);
-            if (ch == '-' || ch == '_') return chr(31);
-            if (ch == '2' || ch == '@') return ext(3);
+            if (letter) return character(std::toupper(u) - 'A' + 1);
+            if (ch == '[') return character(27);
+            if (ch == '\\') return character(28);
+            if (ch == ']') return character(29);
+            if (ch == '6' || ch == '^') return character(30);
+            if (ch == '-' || ch == '_') return character(31);
+            if (ch == '2' || ch == '@') return extended(ctrl_2);
             return std::nullopt;
         case Mod::alt:
-            if (letter) return ext(alt_letter[static_cast<std::size_t>(std::toupper(u) - 'A')]);
-            if (ch == '-') return ext(130);
-            if (ch == '=') return ext(131);
+            if (letter) return extended(alt_letter[static_cast<std::size_t>(std::toupper(u) - 'A')]);
+            if (ch == '-') return extended(alt_minus);
+            if (ch == '=') return extended(alt_equals);
             return std::nullopt;
     }
     return std::nullopt;
@@ -132,10 +112,10 @@ std::optional<std::string> key_for_name(std::string_view name) {
         int n = 0;
         std::from_chars(rest.data(), rest.data() + rest.size(), n);
         if (n > 255) return std::nullopt;
-        return chr(n);
+        return character(n);
     }
     if (rest.size() == 1 && mod != Mod::none) return modified_char(rest[0], mod);
-    if (mod == Mod::none && iequal(rest, "lt")) return chr('<');
+    if (mod == Mod::none && iequal(rest, "lt")) return character('<');
     return base_key(rest, mod);
 }
 
@@ -204,7 +184,7 @@ ParsedScript parse_key_script(std::string_view s) {
         if (!code) return fail(line, column, "character has no code page 437 code");
         ScriptItem item;
         item.offset = i;
-        item.text = chr(*code);
+        item.text = character(*code);
         out.items.push_back(std::move(item));
         ++column;
         i = pos;

@@ -2,48 +2,38 @@
 
 #include "cp437.h"
 
+#include <console_keys>
+
 #include <array>
 
 namespace console {
 
 namespace {
 
-std::string ext(int code) { return std::string(1, '\0') + static_cast<char>(code); }
-std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
+using keys::alt_letter;
+using keys::NavKey;
+std::string ext(int code) { return keys::extended(code); }
+std::string chr(int code) { return keys::character(code); }
 
-// PC scan codes of the letter keys a-z, which Alt and a letter gives.
-constexpr std::array<int, 26> alt_letter = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// Extended codes of the navigation keys: plain (Shift too), Ctrl, Alt (0: none).
-struct NavCodes {
-    int plain, ctrl, alt;
-};
-
-std::optional<NavCodes> grey_nav(SDL_Scancode sc) {
-    switch (sc) {
-        case SDL_SCANCODE_HOME: return NavCodes{71, 119, 151};
-        case SDL_SCANCODE_UP: return NavCodes{72, 141, 152};
-        case SDL_SCANCODE_PAGEUP: return NavCodes{73, 132, 153};
-        case SDL_SCANCODE_LEFT: return NavCodes{75, 115, 155};
-        case SDL_SCANCODE_RIGHT: return NavCodes{77, 116, 157};
-        case SDL_SCANCODE_END: return NavCodes{79, 117, 159};
-        case SDL_SCANCODE_DOWN: return NavCodes{80, 145, 160};
-        case SDL_SCANCODE_PAGEDOWN: return NavCodes{81, 118, 161};
-        case SDL_SCANCODE_INSERT: return NavCodes{82, 146, 162};
-        case SDL_SCANCODE_DELETE: return NavCodes{83, 147, 163};
-        default: return std::nullopt;
+// The navigation key of a grey key, in the order of keys::nav_keys.
+std::optional<NavKey> grey_nav(SDL_Scancode sc) {
+    constexpr SDL_Scancode order[] = {SDL_SCANCODE_HOME, SDL_SCANCODE_UP,  SDL_SCANCODE_PAGEUP,   SDL_SCANCODE_LEFT,
+                                      SDL_SCANCODE_RIGHT, SDL_SCANCODE_END, SDL_SCANCODE_DOWN,    SDL_SCANCODE_PAGEDOWN,
+                                      SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE};
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        if (order[i] == sc) return keys::nav_keys[i];
     }
+    return std::nullopt;
 }
 
 // The keypad keys with Num Lock off: the navigation keys, and the centre key.
-std::optional<NavCodes> keypad_nav(SDL_Scancode sc) {
+std::optional<NavKey> keypad_nav(SDL_Scancode sc) {
     switch (sc) {
         case SDL_SCANCODE_KP_7: return grey_nav(SDL_SCANCODE_HOME);
         case SDL_SCANCODE_KP_8: return grey_nav(SDL_SCANCODE_UP);
         case SDL_SCANCODE_KP_9: return grey_nav(SDL_SCANCODE_PAGEUP);
         case SDL_SCANCODE_KP_4: return grey_nav(SDL_SCANCODE_LEFT);
-        case SDL_SCANCODE_KP_5: return NavCodes{76, 143, 0};
+        case SDL_SCANCODE_KP_5: return NavKey{"", keys::keypad_centre, keys::ctrl_keypad_centre, 0};
         case SDL_SCANCODE_KP_6: return grey_nav(SDL_SCANCODE_RIGHT);
         case SDL_SCANCODE_KP_1: return grey_nav(SDL_SCANCODE_END);
         case SDL_SCANCODE_KP_2: return grey_nav(SDL_SCANCODE_DOWN);
@@ -127,9 +117,9 @@ bool right_alt_is_alt(const KeyDown& key, char32_t host_char) {
 std::string alt_character(const KeyDown& key) {
     if (const char l = letter_of(key)) return ext(alt_letter[static_cast<std::size_t>(l - 'a')]);
     const int d = digit_row_index(key.scancode);
-    if (d >= 0) return ext(120 + d);
-    if (key.scancode == SDL_SCANCODE_MINUS) return ext(130);
-    if (key.scancode == SDL_SCANCODE_EQUALS) return ext(131);
+    if (d >= 0) return ext(keys::alt_1 + d);
+    if (key.scancode == SDL_SCANCODE_MINUS) return ext(keys::alt_minus);
+    if (key.scancode == SDL_SCANCODE_EQUALS) return ext(keys::alt_equals);
     if (key.scancode == SDL_SCANCODE_SPACE) return chr(' ');
     return {};
 }
@@ -142,7 +132,7 @@ std::string ctrl_character(const KeyDown& key) {
         case ']': return chr(29);
         default: break;
     }
-    if (key.scancode == SDL_SCANCODE_2) return ext(3);
+    if (key.scancode == SDL_SCANCODE_2) return ext(keys::ctrl_2);
     if (key.scancode == SDL_SCANCODE_6) return chr(30);
     if (key.scancode == SDL_SCANCODE_MINUS) return chr(31);
     if (key.scancode == SDL_SCANCODE_SPACE) return chr(' ');
@@ -189,14 +179,12 @@ std::string key_text(const KeyDown& key, char32_t host_char) {
     if (m.gui) return {};  // the desktop's keys
 
     // Function keys: the PC's priority is Alt, then Ctrl, then Shift.
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-        const int base = m.alt() ? 104 : m.ctrl ? 94 : m.shift ? 84 : 59;
-        return ext(base + (sc - SDL_SCANCODE_F1));
-    }
-    if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12) {
-        const int base = m.alt() ? 139 : m.ctrl ? 137 : m.shift ? 135 : 133;
-        return ext(base + (sc - SDL_SCANCODE_F11));
-    }
+    const keys::Modifier mod = m.alt()  ? keys::Modifier::alt
+                               : m.ctrl ? keys::Modifier::ctrl
+                               : m.shift ? keys::Modifier::shift
+                                         : keys::Modifier::none;
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return ext(keys::function_key(1 + (sc - SDL_SCANCODE_F1), mod));
+    if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12) return ext(keys::function_key(11 + (sc - SDL_SCANCODE_F11), mod));
     if (const auto nav = grey_nav(sc)) return ext(m.alt() ? nav->alt : m.ctrl ? nav->ctrl : nav->plain);
     if (const auto nav = keypad_nav(sc)) {
         if (m.alt()) return {};  // Alt and keypad digits make a character code
@@ -209,11 +197,14 @@ std::string key_text(const KeyDown& key, char32_t host_char) {
         case SDL_SCANCODE_KP_MULTIPLY: return (m.alt() || m.ctrl) ? std::string() : chr('*');
         case SDL_SCANCODE_KP_MINUS: return (m.alt() || m.ctrl) ? std::string() : chr('-');
         case SDL_SCANCODE_KP_PLUS: return (m.alt() || m.ctrl) ? std::string() : chr('+');
-        case SDL_SCANCODE_ESCAPE: return m.alt() ? ext(1) : m.ctrl ? std::string() : chr(27);
+        case SDL_SCANCODE_ESCAPE: return m.alt() ? ext(keys::alt_esc) : m.ctrl ? std::string() : chr(keys::esc);
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return m.alt() ? ext(28) : m.ctrl ? chr(10) : chr(13);
-        case SDL_SCANCODE_TAB: return m.alt() ? ext(165) : m.ctrl ? ext(148) : m.shift ? ext(15) : chr(9);
-        case SDL_SCANCODE_BACKSPACE: return m.alt() ? ext(14) : m.ctrl ? chr(127) : chr(8);
+        case SDL_SCANCODE_KP_ENTER:
+            return m.alt() ? ext(keys::alt_enter) : m.ctrl ? chr(keys::ctrl_enter) : chr(keys::enter);
+        case SDL_SCANCODE_TAB:
+            return m.alt() ? ext(keys::alt_tab) : m.ctrl ? ext(keys::ctrl_tab) : m.shift ? ext(keys::shift_tab) : chr(keys::tab);
+        case SDL_SCANCODE_BACKSPACE:
+            return m.alt() ? ext(keys::alt_backspace) : m.ctrl ? chr(keys::ctrl_backspace) : chr(keys::backspace);
         default: break;
     }
     if (!character_key(key)) return {};
