@@ -1,9 +1,13 @@
 #include "maze.h"
 
+#include <console_keys>
+
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+namespace keys = console::keys;
 
 // Counting steps spent after each counter value, so that the counter runs
 // at a pace a person can follow on a fast machine.
@@ -182,7 +186,7 @@ void Mazelock::play() {
             key_text = con.read_key();
         } while (key_text.empty());
 
-        if (key_text == "\x1b") {
+        if (key_text == keys::character(keys::esc)) {
             if (move_count > give_up_limit) return;
             if (move_count < give_up_limit) {
                 con.locate(21, 1);
@@ -207,19 +211,19 @@ void Mazelock::play() {
         int ahead_x = 0, ahead_y = 0;
         bool look_ahead = true;
         switch (key_code) {
-            case 53:  // 5: left
+            case '5':  // the digit 5: left
                 next_x = player_x - 2;
                 ahead_x = whole(next_x) - 1, ahead_y = whole(next_y);
                 break;
-            case 131:  // Alt and =: right
+            case keys::alt_equals:  // right
                 next_x = player_x + 2;
                 ahead_x = whole(next_x) + 1, ahead_y = whole(next_y);
                 break;
-            case 119:  // Ctrl and Home: up
+            case keys::ctrl_home:  // up
                 next_y = player_y - 2;
                 ahead_x = whole(next_x), ahead_y = whole(next_y) - 1;
                 break;
-            case 84:  // Shift and F1: down
+            case keys::shift_f1:  // down
                 next_y = player_y + 2;
                 ahead_x = whole(next_x), ahead_y = whole(next_y) + 1;
                 break;

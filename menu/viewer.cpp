@@ -2,16 +2,13 @@
 // dispatch to programs and joke screens.
 #include "menu.h"
 
+#include <console_keys>
+
 #include <string>
 
 namespace {
 
-constexpr int key_esc = 27;
-constexpr int scan_home = 71;
-constexpr int scan_up = 72;
-constexpr int scan_pgup = 73;
-constexpr int scan_down = 80;
-constexpr int scan_pgdn = 81;
+namespace keys = console::keys;
 
 const pictures::StripWindow& menu_strip() { return *pictures::find_strip("FOOLMENU"); }
 
@@ -91,14 +88,14 @@ Zorblatt::Next Zorblatt::handle_keys() {
         if (key.size() == 2 && key[0] == '\0') {
             int& step = engine.scroll_step;
             switch (static_cast<unsigned char>(key[1])) {
-                case scan_down: step = step == 1 ? 0 : 1; break;
-                case scan_up: step = step == -1 ? 0 : -1; break;
-                case scan_home:
+                case keys::down: step = step == 1 ? 0 : 1; break;
+                case keys::up: step = step == -1 ? 0 : -1; break;
+                case keys::home:
                     top_row = 0;
                     step = 0;
                     show_strip_row_0();
                     return Next::new_pass;
-                case scan_pgup:
+                case keys::pgup:
                     current_item = current_item - 1;
                     if (current_item > 0) {
                         engine.close_files();
@@ -107,7 +104,7 @@ Zorblatt::Next Zorblatt::handle_keys() {
                         current_item = 0;
                     }
                     break;
-                case scan_pgdn:
+                case keys::pgdn:
                     current_item = current_item + 1;
                     if (current_item < 10) {
                         engine.close_files();
@@ -122,7 +119,7 @@ Zorblatt::Next Zorblatt::handle_keys() {
         }
 
         const auto ch = static_cast<unsigned char>(key[0]);
-        if (ch == key_esc) {
+        if (ch == keys::esc) {
             if (!menu_active) return Next::menu_start;
             write_return_marker(0);
             con.chain_program("return");

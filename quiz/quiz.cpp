@@ -1,12 +1,14 @@
 // quizzard's program: start-up, question screens, answers, scoring, results.
 #include "quiz.h"
 
+#include <console_keys>
+
 #include <algorithm>
 #include <charconv>
 
 namespace {
 
-const std::string ESC = "\x1b";
+const std::string ESC = console::keys::character(console::keys::esc);
 
 }  // namespace
 
