@@ -20,7 +20,7 @@ void render_mode(benchmark::State& state, console::ScreenMode mode, int columns)
         auto mem = con.graphics_memory();
         for (std::size_t i = 0; i < mem.size(); ++i) mem[i] = static_cast<std::uint8_t>(i * 37);
     }
-    console::Core& core = con.core();
+    console::Core& core = console::core_of(con);
     for (auto _ : state) {
         console::Frame f = core.render(false);
         benchmark::DoNotOptimize(f.pixels.data());

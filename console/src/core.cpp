@@ -1,7 +1,6 @@
+// The emulated PC itself: its state, the virtual clock with its frames,
+// the trace and the layout of video memory.
 #include "core.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace console {
 
@@ -83,111 +82,5 @@ void Core::snap(std::string_view name) {
     if (options.screen_prefix) write_dump(*options.screen_prefix + "-" + std::string(name));
     snaps[std::string(name)] = std::move(s);
 }
-
-// ---------------------------------------------------------------- Console
-
-namespace {
-std::string shortest(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-}  // namespace
-
-Console::Console(Backend& backend, ConsoleOptions options)
-    : core_(std::make_unique<Core>(backend, std::move(options))) {}
-
-Console::~Console() = default;
-
-double Console::now_ms() const { return core_->now; }
-
-void Console::spend(Work work, long count) {
-    if (count > 0) core_->advance(work_cost_ms(work) * static_cast<double>(count));
-}
-
-const std::vector<std::string>& Console::trace() const { return core_->trace_lines; }
-
-void Console::sound_tone(float hz, float ticks) {
-    Core& c = *core_;
-    c.trace("tone " + shortest(hz) + " " + shortest(ticks));
-    if (!(ticks > 0) || !std::isfinite(ticks) || !std::isfinite(hz)) return;
-    const double ms = static_cast<double>(ticks) * 1000.0 / 18.2;
-    c.backend.speaker(c.now, hz > 0 ? hz : 0.0f);
-    c.advance(ms);
-    c.backend.speaker(c.now, 0.0f);
-}
-
-void Console::beep() {
-    Core& c = *core_;
-    c.trace("beep");
-    c.backend.speaker(c.now, 800.0f);
-    c.advance(250.0);
-    c.backend.speaker(c.now, 0.0f);
-}
-
-std::uint8_t Console::read_memory_byte(std::uint16_t segment, std::uint16_t offset) const {
-    const std::uint32_t a = ((static_cast<std::uint32_t>(segment) << 4) + offset) & (memory_size - 1);
-    return core_->memory[a];
-}
-
-void Console::write_memory_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-    core_->charge(Op::memory);
-    const std::uint32_t a = ((static_cast<std::uint32_t>(segment) << 4) + offset) & (memory_size - 1);
-    // The ROM area above C0000h cannot be written.
-    if (a >= 0xC0000) return;
-    core_->memory[a] = value;
-}
-
-std::uint8_t Console::read_port(std::uint16_t port) {
-    Core& c = *core_;
-    c.charge(Op::port);
-    switch (port) {
-        case port_status: {
-            // Bit 3: vertical retrace, during the last 1/16 of each frame.
-            // Bit 0: display inactive (retrace, or the horizontal blank that
-            // comes every 63.7 microseconds).
-            const double phase = std::fmod(c.now, frame_ms) / frame_ms;
-            const bool vretrace = phase >= 15.0 / 16.0;
-            const double line_phase = std::fmod(c.now * 1000.0, 63.7) / 63.7;
-            const bool hblank = line_phase >= 0.75;
-            return static_cast<std::uint8_t>((vretrace ? 0x08 : 0) | ((vretrace || hblank) ? 0x01 : 0));
-        }
-        case port_colour_select: return c.colour_select;
-        default: return 0xFF;  // the mode-control register is write-only
-    }
-}
-
-void Console::write_port(std::uint16_t port, std::uint8_t value) {
-    Core& c = *core_;
-    c.charge(Op::port);
-    if (port == port_mode_control) c.mode_control = value;
-    if (port == port_colour_select) c.colour_select = value;
-}
-
-std::span<std::uint8_t, 16384> Console::graphics_memory() {
-    return std::span<std::uint8_t, 16384>(&core_->memory[cga_base], 16384);
-}
-
-float Console::random_fraction() {
-    Core& c = *core_;
-    c.charge(Op::random);
-    // 24-bit linear congruential generator (full period), same sequence every run.
-    c.rng_state = (c.rng_state * 0x3B5B1Du + 0x5B1A3Fu) & 0xFFFFFFu;
-    return static_cast<float>(c.rng_state) / 16777216.0f;
-}
-
-void Console::chain_program(std::string_view name) {
-    core_->trace("chain " + std::string(name));
-    core_->stop(ProgramStop::Reason::chained, 0, std::string(name));
-}
-
-void Console::end_program() { core_->stop(ProgramStop::Reason::ended, 0); }
-
-Snapshot Console::snapshot() const { return core_->make_snapshot(); }
-
-void Console::write_dump(const std::string& prefix) const { core_->write_dump(prefix); }
-
-ScreenMode Console::screen_mode() const { return core_->mode; }
-int Console::columns() const { return core_->cols; }
 
 }  // namespace console

@@ -137,6 +137,9 @@ public:
     void quit() override;
 };
 
+// The machine behind a console, for the layers around it (never for programs).
+Core& core_of(Console& con);
+
 // Writes a frame as a PNG at one pixel per mode pixel; false on failure.
 bool write_png(const std::string& path, const Frame& frame);
 

@@ -1,6 +1,6 @@
 // A pair of tiny console programs for the run-contract tests: the first
 // reads two keys and chains to the second, which shows what it reads.
-#include <console>
+#include <console_host>
 
 #include <string>
 
@@ -19,4 +19,6 @@ void probe(console::Console& con) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return console::host_main(PROBE_NAME, probe, argc, argv); }
+constexpr console::Program programs[] = {{PROBE_NAME, probe}};
+
+int main(int argc, char** argv) { return console::host_main(programs, argc, argv); }

@@ -23,6 +23,8 @@ public:
     void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
     bool input_exhausted() const override;
     void sleep_until(double) override {}
+    // A wait under way starts again for the next program, whose clock starts at 0.
+    void start_program(std::string_view) override { wait_until_.reset(); }
 
     // Byte offset in the script of the first key the program has not read,
     // given how many of the keys handed over still wait in the buffer.

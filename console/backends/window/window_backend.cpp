@@ -176,6 +176,17 @@ void WindowBackend::start_clocks() {
     SDL_PauseAudioDevice(audio_, 0);
 }
 
+void WindowBackend::start_program(std::string_view name) {
+    if (window_) SDL_SetWindowTitle(window_, ("ZORBLATT - " + std::string(name)).c_str());
+    // The new program's clock starts at 0 now. Its sound follows what the
+    // stream still holds of the last program's, with no gap and no click.
+    origin_ = Clock::now();
+    if (audio_ == 0) return;
+    SDL_LockAudioDevice(audio_);
+    audio_clock_->anchor(0.0, std::max(synth_->position() + audio_latency_, synth_->last_edge() + 1));
+    SDL_UnlockAudioDevice(audio_);
+}
+
 void WindowBackend::close() {
     if (audio_ != 0) {
         SDL_CloseAudioDevice(audio_);

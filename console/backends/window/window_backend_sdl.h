@@ -37,6 +37,7 @@ public:
     bool input_exhausted() const override { return false; }
     void sleep_until(double now_ms) override;
     void finish(double now_ms) override;
+    void start_program(std::string_view name) override;
 
     // For tests and tools.
     SDL_Window* window() const { return window_; }

@@ -28,7 +28,7 @@ RunResult run_program(const ProgramEntry& entry, const RunOptions& options) {
         r.status = stop.status;
         if (stop.reason == ProgramStop::Reason::chained) r.chained_to = stop.program;
     }
-    Core& core = r.console->core();
+    Core& core = core_of(*r.console);
     core.trace("exit " + std::to_string(r.status));
     r.trace = core.trace_lines;
     r.snaps = core.snaps;

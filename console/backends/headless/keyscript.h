@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace console {
@@ -31,6 +32,16 @@ struct ParsedScript {
 
 // Parses a whole script; on error, items is empty and error says where.
 ParsedScript parse_key_script(std::string_view script);
+
+// A key script read from a file: its items and its length in bytes.
+struct ScriptFile {
+    std::vector<ScriptItem> items;
+    std::size_t size = 0;
+};
+
+// Reads and parses the key script at path. The error names the path, and
+// for a malformed script the line and column.
+std::variant<ScriptFile, std::string> read_key_script(const std::string& path);
 
 // The key text for a key name inside angle brackets ("Esc", "Shift-F1",
 // "Alt-=", "Ctrl-C", "Alt-200"), or nothing when there is no such key.

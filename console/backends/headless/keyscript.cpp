@@ -8,7 +8,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace console {
@@ -190,6 +194,20 @@ ParsedScript parse_key_script(std::string_view s) {
         i = pos;
     }
     return out;
+}
+
+std::variant<ScriptFile, std::string> read_key_script(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read the key script " + path + ": " + std::strerror(errno);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string script = buf.str();
+    ParsedScript parsed = parse_key_script(script);
+    if (parsed.error) {
+        return "key script " + path + ", line " + std::to_string(parsed.error->line) + ", column " +
+               std::to_string(parsed.error->column) + ": " + parsed.error->message;
+    }
+    return ScriptFile{std::move(parsed.items), script.size()};
 }
 
 }  // namespace console

@@ -1,0 +1,15 @@
+# Puts the collection's executable on the disk as `zorblatt` and links every
+# other program name to it. Run as: cmake -DBINARY=... -DDISK=... -P disk_links.cmake
+execute_process(COMMAND ${BINARY} --list-programs OUTPUT_VARIABLE names RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot list the collection's programs: ${status}")
+endif()
+file(COPY_FILE ${BINARY} ${DISK}/zorblatt ONLY_IF_DIFFERENT)
+string(REPLACE "\n" ";" names "${names}")
+foreach(name ${names})
+  if(name STREQUAL "" OR name STREQUAL "zorblatt")
+    continue()
+  endif()
+  file(REMOVE ${DISK}/${name})
+  file(CREATE_LINK zorblatt ${DISK}/${name} SYMBOLIC)
+endforeach()

@@ -1,0 +1,103 @@
+// The collection end to end through the real host layer: the built
+// executable on a copy of the disk, one key script across every program
+// start, once inside one process and once with every start by exec.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Menu (fresh start: the title) -> quiz, one right answer, quit -> menu ->
+// maze, exit -> menu -> quiz again, quit at once -> menu -> Esc to "return".
+constexpr const char* road =
+    "<wait:9000><snap:menu>b<snap:quiz-title>xd<snap:quiz-answered><Esc><snap:quiz-end>n"
+    "<snap:menu-again>f<wait:15000><snap:maze-title>3<snap:menu-after-maze>"
+    "b<snap:quiz-title-again>x<snap:quiz-q1-again><Esc><snap:quiz-end-again>n<Esc>";
+
+// A copy of the disk in a folder of its own, and a run of the road on it.
+struct RoadRun {
+    fs::path dir;
+    int status = -1;
+
+    RoadRun(const std::string& name, const std::string& start) {
+        dir = fs::temp_directory_path() / ("zorblatt-road-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "out");
+        fs::copy(ZORBLATT_DISK_DIR, dir / "disk", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        std::ofstream(dir / "road.keys", std::ios::binary) << road;
+        std::vector<std::string> env = {"ZORBLATT_CONSOLE=headless", "ZORBLATT_START=" + start,
+                                        "ZORBLATT_KEYS=" + (dir / "road.keys").string(),
+                                        "ZORBLATT_SCREEN=" + (dir / "out" / "screen").string(),
+                                        "ZORBLATT_TRACE=" + (dir / "out" / "trace.txt").string(), "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string exe = (dir / "disk" / "zorblatt").string();
+        std::string arg0 = "zorblatt";
+        char* argv[] = {arg0.data(), nullptr};
+        const fs::path here = fs::current_path();
+        fs::current_path(dir / "disk");
+        pid_t pid = 0;
+        const int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data());
+        fs::current_path(here);
+        int st = 0;
+        if (spawned == 0 && ::waitpid(pid, &st, 0) == pid && WIFEXITED(st)) status = WEXITSTATUS(st);
+    }
+    ~RoadRun() { fs::remove_all(dir); }
+    std::string out(const std::string& name) const { return slurp(dir / "out" / name); }
+};
+
+std::string starts_and_chains(const std::string& trace) {
+    std::stringstream in(trace);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (line.rfind("tone", 0) != 0) out += line + "\n";
+    }
+    return out;
+}
+
+TEST(CollectionRoad, OneProcessWalksEveryStartAsExecStartsDid) {
+    const RoadRun inside("process", "process");
+    const RoadRun exec("exec", "exec");
+    ASSERT_EQ(inside.status, 0);
+    ASSERT_EQ(exec.status, 0);
+
+    EXPECT_EQ(starts_and_chains(inside.out("trace.txt")),
+              "start zorblatt\nchain quizzard\nstart quizzard\nchain ZORBLATT\nstart zorblatt\nchain mazelock\n"
+              "start mazelock\nchain zorblatt\nstart zorblatt\nchain quizzard\nstart quizzard\nchain ZORBLATT\n"
+              "start zorblatt\nchain return\nstart return\nexit 0\n");
+    EXPECT_EQ(inside.out("trace.txt"), exec.out("trace.txt"));
+
+    // Every dump, text and picture, is the same byte for byte.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(inside.dir / "out")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 2u * 11 + 1);  // 10 snaps and the final dump, .txt and .png, and the trace
+    for (const std::string& name : names) EXPECT_EQ(inside.out(name), exec.out(name)) << name;
+
+    // Nothing of a program's own state survives its start again.
+    EXPECT_NE(inside.out("screen-quiz-end.txt").find("You got 1 questions right"), std::string::npos);
+    EXPECT_NE(inside.out("screen-quiz-q1-again.txt").find("Question #  1"), std::string::npos);
+    EXPECT_NE(inside.out("screen-quiz-end-again.txt").find("You got 0 questions right"), std::string::npos);
+    EXPECT_NE(inside.out("screen-maze-title.txt").find("MAZELOCK 101"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "backend_choice.h"
+
+#include "headless_backend.h"
+#include "keyscript.h"
+#ifdef ZORBLATT_HAVE_WINDOW
+#include "window_backend.h"
+#endif
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+namespace console {
+
+namespace {
+
+std::variant<HostBackend, ContractError> make_headless(const RunContract& contract) {
+    ScriptFile script;
+    if (!contract.keys_path.empty()) {
+        auto read = read_key_script(contract.keys_path);
+        if (auto* error = std::get_if<std::string>(&read)) return ContractError{*error};
+        script = std::move(std::get<ScriptFile>(read));
+        // A program started by exec goes on where the one before it stopped reading.
+        std::erase_if(script.items, [&](const ScriptItem& it) { return it.offset < contract.keys_resume; });
+    }
+    auto backend = std::make_unique<HeadlessBackend>(std::move(script.items), script.size);
+    HostBackend made;
+    made.headless = backend.get();
+    made.backend = std::move(backend);
+    return made;
+}
+
+std::variant<HostBackend, ContractError> make_window(const RunContract& contract, std::string_view program_name) {
+    HostBackend made;
+#ifdef ZORBLATT_HAVE_WINDOW
+    WindowOptions options;
+    options.title = "ZORBLATT - " + std::string(program_name);
+    options.mute = contract.mute;
+    apply_window_state(options, contract.window_state);
+    made.backend = make_window_backend(options);
+#else
+    (void)contract;
+    (void)program_name;
+#endif
+    if (!made.backend) {
+        return ContractError{"cannot open a window. To run without one:\n    ZORBLATT_CONSOLE=headless ZORBLATT_KEYS=keys.txt " +
+                             std::string(program_name)};
+    }
+    return made;
+}
+
+}  // namespace
+
+std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name) {
+    if (contract.kind == RunContract::Kind::headless) return make_headless(contract);
+    return make_window(contract, program_name);
+}
+
+void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered) {
+    if (host.headless) {
+        const std::string pos = std::to_string(host.headless->resume_offset(keys_buffered));
+        ::setenv("ZORBLATT_KEYS_POS", pos.c_str(), 1);
+        return;
+    }
+#ifdef ZORBLATT_HAVE_WINDOW
+    ::setenv("ZORBLATT_WINDOW_STATE", window_state(*host.backend).c_str(), 1);
+#endif
+}
+
+}  // namespace console

@@ -1,0 +1,30 @@
+// The back-end a run contract asks for.
+#pragma once
+
+#include "run_contract.h"
+
+#include <console_backend>
+
+#include <memory>
+#include <string_view>
+#include <variant>
+
+namespace console {
+
+class HeadlessBackend;
+
+struct HostBackend {
+    std::unique_ptr<Backend> backend;
+    HeadlessBackend* headless = nullptr;  // the same back-end, when it is the headless one
+};
+
+// Makes the back-end: headless with the key script (from the place an exec
+// start left it at), or the window. The error says why there is none.
+std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name);
+
+// Before an exec start: leaves in the environment where the key script goes
+// on (given the keys still in the keyboard buffer) and where the window
+// stands, for the next program to take up.
+void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered);
+
+}  // namespace console

@@ -1,0 +1,79 @@
+#include "run_contract.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace console {
+
+namespace {
+
+std::string value_or(const Environment& env, std::string_view name, std::string fallback) {
+    auto v = env(name);
+    return v ? *v : fallback;
+}
+
+bool set_and_not_empty(const Environment& env, std::string_view name) {
+    auto v = env(name);
+    return v && !v->empty();
+}
+
+ContractError bad_value(std::string_view name, std::string_view allowed, const std::string& value) {
+    return {std::string(name) + " must be " + std::string(allowed) + ", not \"" + value + "\"", 2, false};
+}
+
+}  // namespace
+
+Environment process_environment() {
+    return [](std::string_view name) -> std::optional<std::string> {
+        const char* v = std::getenv(std::string(name).c_str());
+        if (!v) return std::nullopt;
+        return std::string(v);
+    };
+}
+
+std::variant<RunContract, ContractError> read_run_contract(const Environment& env) {
+    RunContract c;
+
+    const std::string kind = value_or(env, "ZORBLATT_CONSOLE", "");
+    if (kind.empty()) {
+        const bool display = set_and_not_empty(env, "DISPLAY") || set_and_not_empty(env, "WAYLAND_DISPLAY") ||
+                             env("SDL_VIDEODRIVER").has_value();
+        if (!display) return ContractError{"no display found (DISPLAY and WAYLAND_DISPLAY are not set).", 2, true};
+        c.kind = RunContract::Kind::window;
+    } else if (kind == "window") {
+        c.kind = RunContract::Kind::window;
+    } else if (kind == "headless") {
+        c.kind = RunContract::Kind::headless;
+    } else {
+        return bad_value("ZORBLATT_CONSOLE", "\"window\" or \"headless\"", kind);
+    }
+
+    const std::string chain = value_or(env, "ZORBLATT_CHAIN", "follow");
+    if (chain != "follow" && chain != "stop") return bad_value("ZORBLATT_CHAIN", "\"follow\" or \"stop\"", chain);
+    c.chain_stop = chain == "stop";
+
+    const std::string adapter = value_or(env, "ZORBLATT_ADAPTER", "colour");
+    if (adapter != "colour" && adapter != "mono") return bad_value("ZORBLATT_ADAPTER", "\"colour\" or \"mono\"", adapter);
+    c.monochrome = adapter == "mono";
+
+    const std::string mute = value_or(env, "ZORBLATT_MUTE", "");
+    c.mute = !mute.empty() && mute != "0";
+
+    c.keys_path = value_or(env, "ZORBLATT_KEYS", "");
+    if (set_and_not_empty(env, "ZORBLATT_SCREEN")) c.screen_prefix = *env("ZORBLATT_SCREEN");
+    if (set_and_not_empty(env, "ZORBLATT_TRACE")) c.trace_file = *env("ZORBLATT_TRACE");
+
+    const std::string start = value_or(env, "ZORBLATT_START", "process");
+    if (start != "process" && start != "exec") return bad_value("ZORBLATT_START", "\"process\" or \"exec\"", start);
+    c.exec_starts = start == "exec";
+
+    c.path = value_or(env, "PATH", "");
+    c.window_state = value_or(env, "ZORBLATT_WINDOW_STATE", "");
+    const std::string pos = value_or(env, "ZORBLATT_KEYS_POS", "");
+    std::size_t resume = 0;
+    auto [p, ec] = std::from_chars(pos.data(), pos.data() + pos.size(), resume);
+    if (ec == std::errc() && p == pos.data() + pos.size()) c.keys_resume = resume;
+    return c;
+}
+
+}  // namespace console

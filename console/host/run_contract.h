@@ -1,0 +1,46 @@
+// The run contract as a value: what the environment asks of a run.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace console {
+
+struct RunContract {
+    enum class Kind { window, headless };
+    Kind kind = Kind::window;
+    std::string keys_path;                    // ZORBLATT_KEYS; "" for none
+    std::optional<std::string> screen_prefix; // ZORBLATT_SCREEN
+    std::optional<std::string> trace_file;    // ZORBLATT_TRACE
+    bool chain_stop = false;                  // ZORBLATT_CHAIN=stop
+    bool monochrome = false;                  // ZORBLATT_ADAPTER=mono
+    bool mute = false;                        // ZORBLATT_MUTE
+    std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start
+    std::size_t keys_resume = 0;              // ZORBLATT_KEYS_POS, left by an exec start
+    std::string path;                         // PATH, where programs outside the table are found
+    bool exec_starts = false;                 // ZORBLATT_START=exec: every start by exec, as
+                                              // for a name outside the table (for comparison in tests)
+};
+
+// A variable of the environment, or nothing when it is not set.
+using Environment = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The environment of this process.
+Environment process_environment();
+
+// What stops a run before it starts: the message (without the program's
+// name in front) and the exit status.
+struct ContractError {
+    std::string message;
+    int status = 2;
+    bool no_display = false;  // the message then goes on with how to run without one
+};
+
+// Reads the run contract; an unknown value, or no way to show a window
+// when one is asked for by default, is an error.
+std::variant<RunContract, ContractError> read_run_contract(const Environment& env);
+
+}  // namespace console
