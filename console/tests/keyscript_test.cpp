@@ -54,6 +54,29 @@ TEST(KeyScript, WaitsSnapsLineBreaksAndOffsets) {
     EXPECT_EQ(p.items[4].offset, 28u);
 }
 
+TEST(KeyScript, WaitsUpToADay) {
+    for (const char* script : {"<wait:0>", "<wait:86400000>", "<wait:1e3>", "<wait:0.25>"}) {
+        auto p = parse_key_script(script);
+        ASSERT_FALSE(p.error) << script;
+        EXPECT_EQ(p.items[0].kind, ScriptItem::Kind::wait);
+    }
+}
+
+// One long line: every token is found and an error at its end still names
+// its true column.
+TEST(KeyScript, ALongLineKeepsItsColumns) {
+    std::string script;
+    for (int i = 0; i < 50000; ++i) script += "a<Esc><wait:1>";
+    const auto good = parse_key_script(script);
+    ASSERT_FALSE(good.error);
+    EXPECT_EQ(good.items.size(), 150000u);
+    EXPECT_EQ(good.items.back().offset, script.size() - 8);
+    const auto bad = parse_key_script(script + "<Esc");
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->line, 1);
+    EXPECT_EQ(bad.error->column, static_cast<int>(script.size()) + 1);
+}
+
 TEST(KeyScript, RefusesMalformedTokensNamingLineAndColumn) {
     struct Case {
         const char* script;
@@ -64,6 +87,9 @@ TEST(KeyScript, RefusesMalformedTokensNamingLineAndColumn) {
         {"<snap:a b>", 1, 1},   {"<snap:>", 1, 1},      {"abc<Esc", 1, 4},      {"<>", 1, 1},
         {"\n\n  <Alt-1000>", 3, 3}, {"<Ctrl-=>", 1, 1}, {"<Shift->", 1, 1},     {"x\xff", 1, 2},
         {"<Enter\n>", 1, 1},    {"\u20AC", 1, 1},
+        // Waits: not a number, endless, or longer than a day.
+        {"<wait:nan>", 1, 1},   {"a<wait:inf>", 1, 2},  {"<wait:-INFINITY>", 1, 1}, {"<wait:86400000.5>", 1, 1},
+        {"<wait:999999999999>", 1, 1}, {"<wait:1e400>", 1, 1},
     };
     for (const auto& c : cases) {
         auto p = parse_key_script(c.script);

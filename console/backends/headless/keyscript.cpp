@@ -145,9 +145,10 @@ ParsedScript parse_key_script(std::string_view s) {
             continue;
         }
         if (b == '<') {
-            const std::size_t close = s.find('>', i + 1);
-            const std::size_t nl = s.find('\n', i + 1);
-            if (close == std::string_view::npos || (nl != std::string_view::npos && nl < close)) {
+            // A token ends on its own line; looking no further than its end or
+            // the line's keeps the whole parse linear in the script's length.
+            const std::size_t close = s.find_first_of(">\n", i + 1);
+            if (close == std::string_view::npos || s[close] != '>') {
                 return fail(line, column, "unterminated '<': write <lt> for a literal '<'");
             }
             const std::string_view body = s.substr(i + 1, close - i - 1);
@@ -157,8 +158,10 @@ ParsedScript parse_key_script(std::string_view s) {
                 const std::string_view num = body.substr(5);
                 double ms = 0;
                 auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), ms);
-                if (num.empty() || ec != std::errc() || p != num.data() + num.size() || ms < 0) {
-                    return fail(line, column, "bad wait: <wait:MS> takes a number of milliseconds");
+                // The comparison also refuses nan; inf is above the bound.
+                if (num.empty() || ec != std::errc() || p != num.data() + num.size() || !(ms >= 0 && ms <= max_wait_ms)) {
+                    return fail(line, column, "bad wait: <wait:MS> takes a number of milliseconds from 0 to " +
+                                                  std::to_string(static_cast<long>(max_wait_ms)));
                 }
                 item.kind = ScriptItem::Kind::wait;
                 item.wait_ms = ms;

@@ -30,6 +30,9 @@ struct ParsedScript {
     std::optional<ScriptError> error;
 };
 
+// The longest wait a script may ask for: one day of virtual time.
+inline constexpr double max_wait_ms = 86'400'000;
+
 // Parses a whole script; on error, items is empty and error says where.
 ParsedScript parse_key_script(std::string_view script);
 
