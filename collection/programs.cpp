@@ -5,7 +5,7 @@
 #include "menu.h"
 #include "quiz.h"
 #include "standins.h"
-#include "tintomat/tintomat.h"
+#include "tintomat.h"
 
 namespace {
 

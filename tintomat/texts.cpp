@@ -1,5 +1,5 @@
 // The tester's fixed texts: colour names and the two instruction pages.
-#include "tintomat/tintomat.h"
+#include "tintomat.h"
 
 namespace tintomat {
 

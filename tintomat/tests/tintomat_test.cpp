@@ -1,6 +1,6 @@
 // The colour tester, run in-process on a headless console with key scripts.
 // Cells and attributes are read from the screen the run left or from snaps.
-#include "tintomat/tintomat.h"
+#include "tintomat.h"
 
 #include <console_testing>
 
@@ -46,6 +46,20 @@ const std::string yn_prompt = "Do you want to see the instructions or quit? (Y/N
 
 // The colour screen in 40 or 80 columns, straight from the title.
 std::string screen_of(int width) { return width == 40 ? "n4" : "n8"; }
+
+// ---------------------------------------------------------------- rules
+
+TEST(TintomatRules, BoxSidesChangeAfterTheCorners) {
+    const struct { int i, side; } cases[] = {{1, 1}, {40, 1}, {41, 2}, {48, 2}, {49, 3}, {88, 3}, {89, 4}, {96, 4}};
+    for (const auto& c : cases) EXPECT_EQ(tintomat::box_side(c.i, 8, 40), c.side) << c.i;
+}
+
+TEST(TintomatRules, AttributeBytesInHexadecimal) {
+    const struct { int fg, bg, blink; const char* hex; } cases[] = {
+        {7, 0, 0, "07"}, {7, 0, 16, "87"}, {0, 0, 0, "00"}, {15, 0, 0, "0F"}, {8, 1, 0, "18"}, {15, 7, 16, "FF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tintomat::attribute_hex(tintomat::attribute_byte(c.fg, c.bg, c.blink)), c.hex);
+}
 
 // ---------------------------------------------------------------- title
 
