@@ -55,29 +55,12 @@ void expect_cave_screen(const console::Snapshot& s, const std::string& objects) 
     EXPECT_EQ(s.row(7), "");
 }
 
-TEST(GlittrixTitle, FillsRowsSixToEighteenInHighResolution) {
+// The title's text is in the recorded run scenarios/glittrix/title.
+TEST(GlittrixTitle, HighResolutionInTheModesOneColour) {
     auto r = run_program(run_glittrix, {.keys = "<snap:title>x<snap:cave>"});
     const auto& t = r.snaps.at("title");
     EXPECT_EQ(t.mode, console::GRAPHICS_HIGH);
     EXPECT_EQ(t.width, 640);
-    const std::vector<std::string> rows = {
-        blanks(27) + "ZORBLATT Presents:",
-        "",
-        blanks(31) + "GLITTRIX",
-        "",
-        blanks(25) + "A Hi-Res Text Adventure",
-        "",
-        "The object of this game is to find the treasure, and find your way out of the",
-        "cave.  You do this using standard adventure game commands.  If you don't know",
-        "what standard adventure game commands are, then you are so ignorant, I don't",
-        "want to associate with your kind.",
-        "",
-        blanks(25) + "Press any key to start.",
-    };
-    for (int row = 1; row <= 25; ++row) {
-        const bool in_block = row >= 6 && row < 6 + static_cast<int>(rows.size());
-        EXPECT_EQ(t.row(row), in_block ? rows[static_cast<std::size_t>(row - 6)] : "") << "row " << row;
-    }
     // Text is the mode's one foreground colour on black.
     bool lit = false;
     for (int y = 40; y < 48; ++y)
