@@ -1,18 +1,14 @@
 // The PC speaker: tones and the beep, traced and handed to the back-end at
 // their virtual times.
 #include "core.h"
+#include "number_text.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace console {
 
 namespace {
-std::string shortest(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
+std::string shortest(float v) { return shortest_text(v); }
 }  // namespace
 
 void Console::sound_tone(float hz, float ticks) {

@@ -3,6 +3,7 @@
 #include <console_keys>
 
 #include "cp437.h"
+#include "number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -155,16 +156,13 @@ ParsedScript parse_key_script(std::string_view s) {
             ScriptItem item;
             item.offset = i;
             if (body.rfind("wait:", 0) == 0) {
-                const std::string_view num = body.substr(5);
-                double ms = 0;
-                auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), ms);
-                // The comparison also refuses nan; inf is above the bound.
-                if (num.empty() || ec != std::errc() || p != num.data() + num.size() || !(ms >= 0 && ms <= max_wait_ms)) {
+                const auto ms = parse_decimal(body.substr(5));
+                if (!ms || *ms > max_wait_ms) {
                     return fail(line, column, "bad wait: <wait:MS> takes a number of milliseconds from 0 to " +
                                                   std::to_string(static_cast<long>(max_wait_ms)));
                 }
                 item.kind = ScriptItem::Kind::wait;
-                item.wait_ms = ms;
+                item.wait_ms = *ms;
             } else if (body.rfind("snap:", 0) == 0) {
                 const std::string_view name = body.substr(5);
                 const bool ok = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
