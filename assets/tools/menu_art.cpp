@@ -53,7 +53,7 @@ Canvas menu_screen() {
     c.text(8, w->y - 10, "\x19 the entries \x19", style(cyan));
     c.fill(136, w->y - 6, 176, 2, cyan);
     c.fill(0, w->y + w->height + 1, 320, 2, cyan);
-    c.text(8, w->y + w->height + 5, "Nothing here is urgent.", cyan);
+    c.text(8, w->y + w->height + 4, "Nothing here is urgent.", cyan);
     return c;
 }
 
