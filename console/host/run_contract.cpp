@@ -35,12 +35,12 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     RunContract c;
 
     const std::string kind = value_or(env, "ZORBLATT_CONSOLE", "");
-    if (kind.empty()) {
+    if (kind.empty() || kind == "window") {
+        // A window asked for by name needs a display as much as the default
+        // one: SDL would otherwise draw off screen, where nobody sees it.
         const bool display = set_and_not_empty(env, "DISPLAY") || set_and_not_empty(env, "WAYLAND_DISPLAY") ||
                              env("SDL_VIDEODRIVER").has_value();
         if (!display) return ContractError{"no display found (DISPLAY and WAYLAND_DISPLAY are not set).", 2, true};
-        c.kind = RunContract::Kind::window;
-    } else if (kind == "window") {
         c.kind = RunContract::Kind::window;
     } else if (kind == "headless") {
         c.kind = RunContract::Kind::headless;

@@ -69,11 +69,14 @@ protected:
 
 }  // namespace
 
+// With the window chosen by default or by name alike.
 TEST_F(RunContract, NoDisplayGivesAMessageAndStatus2) {
-    auto o = run(fs::path(PROBE_DIR) / "probe_first", {});
-    EXPECT_EQ(o.status, 2);
-    EXPECT_NE(o.err.find("no display"), std::string::npos);
-    EXPECT_NE(o.err.find("ZORBLATT_CONSOLE=headless"), std::string::npos);
+    for (const std::vector<std::string>& env : {std::vector<std::string>{}, {"ZORBLATT_CONSOLE=window"}}) {
+        auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
+        EXPECT_EQ(o.status, 2) << env.size();
+        EXPECT_NE(o.err.find("no display"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("ZORBLATT_CONSOLE=headless"), std::string::npos) << o.err;
+    }
 }
 
 TEST_F(RunContract, MalformedKeyScriptIsRefusedBeforeTheRun) {

@@ -47,17 +47,21 @@ TEST(RunContractValue, ChoosesTheBackEndFromTheEnvironment) {
         {{{"WAYLAND_DISPLAY", "wayland-0"}}, RunContract::Kind::window},
         {{{"SDL_VIDEODRIVER", ""}}, RunContract::Kind::window},
         {{{"ZORBLATT_CONSOLE", "headless"}}, RunContract::Kind::headless},
-        {{{"ZORBLATT_CONSOLE", "window"}, {"DISPLAY", ""}}, RunContract::Kind::window},
+        {{{"ZORBLATT_CONSOLE", "window"}, {"DISPLAY", ":0"}}, RunContract::Kind::window},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"DISPLAY", ":0"}}, RunContract::Kind::headless},
     };
     for (const auto& c : cases) EXPECT_EQ(contract_of(c.vars).kind, c.kind);
 }
 
 TEST(RunContractValue, RefusesWhatItCannotDo) {
-    auto none = read_run_contract(env_of({{"DISPLAY", ""}}));
-    ASSERT_TRUE(std::holds_alternative<ContractError>(none));
-    EXPECT_TRUE(std::get<ContractError>(none).no_display);
-    EXPECT_EQ(std::get<ContractError>(none).status, 2);
+    // No display, for the window by default or asked for by name.
+    for (const auto& vars : {std::map<std::string, std::string>{{"DISPLAY", ""}},
+                             std::map<std::string, std::string>{{"ZORBLATT_CONSOLE", "window"}, {"DISPLAY", ""}}}) {
+        auto none = read_run_contract(env_of(vars));
+        ASSERT_TRUE(std::holds_alternative<ContractError>(none));
+        EXPECT_TRUE(std::get<ContractError>(none).no_display);
+        EXPECT_EQ(std::get<ContractError>(none).status, 2);
+    }
 
     struct Case {
         std::map<std::string, std::string> vars;
