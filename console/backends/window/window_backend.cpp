@@ -120,8 +120,7 @@ bool WindowBackend::open_window(const WindowOptions& options) {
     if (options.width > 0 && options.height > 0) size = {options.width, options.height};
     const int x = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
-    window_ = SDL_CreateWindow(options.title.c_str(), x, y, size.w, size.h, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, size.w, size.h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         close();
@@ -131,7 +130,7 @@ bool WindowBackend::open_window(const WindowOptions& options) {
     // Alt-F4, Alt-Tab and the like reach the program while the window has
     // the focus (the grab lasts only while it has).
     SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    if (options.fullscreen) set_fullscreen(true);
     for (const Uint32 type : ignored_events) SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
     return true;
@@ -206,6 +205,38 @@ int WindowBackend::audio_rate() const { return audio_clock_ ? audio_clock_->rate
 
 bool WindowBackend::fullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void WindowBackend::set_fullscreen(bool full) {
+    if (!window_ || full == fullscreen()) return;
+    if (full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        // Full screen is asked of the window manager. Without one nobody
+        // answers, and the window would keep its size while the picture is
+        // drawn at the screen's: a window without a frame (no manager, or
+        // one that draws none) is put over the whole screen first, which a
+        // manager that does answer simply carries on from.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                            (top | left | bottom | right) != 0;
+        SDL_Rect screen{};
+        sized_to_screen_ = !framed && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0;
+        if (sized_to_screen_) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        if (sized_to_screen_) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            sized_to_screen_ = false;
+        }
+    }
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+    redraw_ = true;
 }
 
 WindowOptions WindowBackend::current_options() const {
@@ -365,13 +396,7 @@ void WindowBackend::handle(const SDL_Event& e) {
 
 void WindowBackend::run(WindowCommand command) {
     switch (command) {
-        case WindowCommand::toggle_fullscreen: {
-            const bool full = !fullscreen();
-            SDL_SetWindowFullscreen(window_, full ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
-            SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
-            redraw_ = true;
-            break;
-        }
+        case WindowCommand::toggle_fullscreen: set_fullscreen(!fullscreen()); break;
         case WindowCommand::toggle_mute:
             muted_ = !muted_;
             if (audio_ != 0) {

@@ -54,6 +54,7 @@ private:
     void open_audio(bool mute, double latency_ms);
     void start_clocks();
     void close();
+    void set_fullscreen(bool full);
     void handle(const SDL_Event& event);
     void run(WindowCommand command);
     void draw(bool whole, int first_row, int end_row);
@@ -67,6 +68,8 @@ private:
     bool have_shown_ = false;
     bool redraw_ = true;
     Rect picture_;
+    Rect windowed_;                 // place and size before full screen
+    bool sized_to_screen_ = false;  // full screen was made by sizing the window
     const SDL_Surface* surface_ = nullptr;  // the one last drawn on
     Size surface_size_;
 

@@ -240,7 +240,7 @@ TEST_F(WindowBackendTest, KeyEventsReachTheProgramAsKeyTexts) {
 }
 
 TEST_F(WindowBackendTest, AltEnterTogglesFullScreenWithThePictureLetterboxed) {
-    WindowBackend& b = open({.scale = 1});
+    WindowBackend& b = open({.scale = 1, .x = 20, .y = 10});
     const Frame f = solid(640, 7, 4);
     b.present(f, true, 0);
     ASSERT_FALSE(b.fullscreen());
@@ -259,9 +259,26 @@ TEST_F(WindowBackendTest, AltEnterTogglesFullScreenWithThePictureLetterboxed) {
     push_key(SDL_SCANCODE_RETURN, KMOD_RALT);
     b.pump();
     EXPECT_FALSE(b.fullscreen());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(b.window(), &w, &h);
+    EXPECT_EQ(w, 704);  // back at its old size
+    EXPECT_EQ(h, 528);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(b.window(), &x, &y);
+    EXPECT_EQ(x, 20);  // and place
+    EXPECT_EQ(y, 10);
     RecordingSink sink;
     b.poll_input(sink, 20, true, true);
     EXPECT_TRUE(sink.keys.empty());  // Alt+Enter belongs to the window
+
+    // Started in full screen, it leaves it for the size its scale gives.
+    WindowBackend& full = open({.fullscreen = true, .scale = 1});
+    EXPECT_TRUE(full.fullscreen());
+    push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+    full.pump();
+    SDL_GetWindowSize(full.window(), &w, &h);
+    EXPECT_EQ(w, 704);
+    EXPECT_EQ(h, 528);
 }
 
 // The index of the first sample that is not zero (or the size).
