@@ -128,16 +128,4 @@ std::vector<std::string> split_tail(std::string_view tail);
 // Esc alone is the key 27. Gives end_of_input when there is none.
 int first_key(std::string_view bytes);
 
-// One entry of the drive mapping, "C=/home/me/dos".
-struct DriveEntry {
-    char letter;
-    std::string folder;
-};
-
-// Reads the drive mapping "C=/;D=/mnt/usb": entries separated by ";", each a
-// letter, "=" and an absolute host folder. Empty entries are ignored. Gives
-// none and an explanation for anything else (a repeated letter too), since
-// guessing at a mapping could expose folders the user did not mean to.
-std::optional<std::vector<DriveEntry>> parse_drives(std::string_view spec, std::string& error);
-
 }  // namespace dos

@@ -1,5 +1,4 @@
-// Pure rules of DOS names, wildcard patterns, the command tail and the drive
-// mapping.
+// Pure rules of DOS names, wildcard patterns and the command tail.
 #include "dos.h"
 
 #include <cstring>
@@ -102,34 +101,6 @@ std::vector<std::string> split_tail(std::string_view tail) {
         if (i > begin) words.emplace_back(tail.substr(begin, i - begin));
     }
     return words;
-}
-
-std::optional<std::vector<DriveEntry>> parse_drives(std::string_view spec, std::string& error) {
-    std::vector<DriveEntry> drives;
-    std::size_t begin = 0;
-    while (begin <= spec.size()) {
-        std::size_t end = spec.find(';', begin);
-        if (end == std::string_view::npos) end = spec.size();
-        std::string_view entry = spec.substr(begin, end - begin);
-        begin = end + 1;
-        if (entry.empty()) continue;
-        char letter = entry[0] >= 'a' && entry[0] <= 'z' ? static_cast<char>(entry[0] - 'a' + 'A') : entry[0];
-        if (entry.size() < 3 || letter < 'A' || letter > 'Z' || entry[1] != '=' || entry[2] != '/') {
-            error = "expected a letter, \"=\" and an absolute folder: " + std::string(entry);
-            return std::nullopt;
-        }
-        for (const DriveEntry& d : drives)
-            if (d.letter == letter) {
-                error = std::string("drive ") + letter + " is mapped twice";
-                return std::nullopt;
-            }
-        drives.push_back({letter, std::string(entry.substr(2))});
-    }
-    if (drives.empty()) {
-        error = "no drive is mapped";
-        return std::nullopt;
-    }
-    return drives;
 }
 
 int first_key(std::string_view bytes) {

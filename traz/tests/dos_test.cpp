@@ -1,6 +1,7 @@
 // The DOS layer: its pure rules against tables, and its services over
 // temporary folders mapped as drives.
 #include "drives.h"
+#include "dos/drive_mapping.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +87,7 @@ TEST(TrazFirstKey, ExtendedKeysSkipped) {
 
 TEST(TrazParseDrives, Table) {
     struct Case {
-        const char* spec;
+        std::string_view spec;
         std::vector<std::pair<char, std::string>> drives;  // empty: an error
     };
     const Case cases[] = {
@@ -101,15 +102,14 @@ TEST(TrazParseDrives, Table) {
         {"1=/x", {}},
         {"C=/x;c=/y", {}},  // a letter twice
         {"C=", {}},
+        {std::string_view("C=/a\0b", 6), {}},  // a NUL byte would cut the folder short
     };
     for (const Case& c : cases) {
-        std::string error;
-        auto d = dos::parse_drives(c.spec, error);
+        dos::DriveMapping d = dos::parse_drives(c.spec);
         std::vector<std::pair<char, std::string>> got;
-        if (d)
-            for (const auto& e : *d) got.emplace_back(e.letter, e.folder);
+        for (const auto& e : d.drives) got.emplace_back(e.letter, e.folder);
         EXPECT_EQ(got, c.drives) << c.spec;
-        EXPECT_EQ(error.empty(), d.has_value()) << c.spec;
+        EXPECT_EQ(d.error.empty(), !c.drives.empty()) << c.spec;
     }
 }
 
