@@ -2,6 +2,8 @@
 // the trace and the layout of video memory.
 #include "core.h"
 
+#include <cmath>
+
 namespace console {
 
 Core::Core(Backend& b, ConsoleOptions o) : backend(b), options(std::move(o)), memory(memory_size, 0) {
@@ -19,30 +21,38 @@ Core::~Core() = default;
 
 void Core::advance(double ms) {
     if (ms > 0) now += ms;
+    if (!backend.realtime()) {
+        // Nothing is shown: the frames that passed are only counted, at once
+        // however many they are.
+        if (now >= next_frame && std::isfinite(now)) {
+            const double passed = std::floor((now - next_frame) / frame_ms) + 1;
+            frame_count += static_cast<long>(passed);
+            next_frame += passed * frame_ms;
+        }
+        return;
+    }
     while (now >= next_frame) {
         const double t = next_frame;
         next_frame += frame_ms;
         ++frame_count;
-        if (backend.realtime()) {
-            // Render only when what the display shows may have changed: the
-            // video memory, the registers, the cursor, or the blink phases.
-            DisplayState d = display_state();
-            bool changed = false;
-            if (!have_last_frame || d != last_state) {
-                Frame f = render(false);
-                changed = !have_last_frame || f.pixels != last_frame.pixels || f.border != last_frame.border ||
-                          f.width != last_frame.width;
-                last_frame = std::move(f);
-                last_state = std::move(d);
-                have_last_frame = true;
-            }
-            backend.present(last_frame, changed, t);
-            backend.sleep_until(t);
-            // Input at frame times too, so closing the window ends a program
-            // that is busy without looking for keys.
-            backend.poll_input(*this, t, false, keys.empty());
-            if (closed) stop(ProgramStop::Reason::window_closed, 0);
+        // Render only when what the display shows may have changed: the
+        // video memory, the registers, the cursor, or the blink phases.
+        DisplayState d = display_state();
+        bool changed = false;
+        if (!have_last_frame || d != last_state) {
+            Frame f = render(false);
+            changed = !have_last_frame || f.pixels != last_frame.pixels || f.border != last_frame.border ||
+                      f.width != last_frame.width;
+            last_frame = std::move(f);
+            last_state = std::move(d);
+            have_last_frame = true;
         }
+        backend.present(last_frame, changed, t);
+        backend.sleep_until(t);
+        // Input at frame times too, so closing the window ends a program
+        // that is busy without looking for keys.
+        backend.poll_input(*this, t, false, keys.empty());
+        if (closed) stop(ProgramStop::Reason::window_closed, 0);
     }
 }
 

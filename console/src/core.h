@@ -123,6 +123,7 @@ public:
 
     // ---- keyboard
     void poll(bool looking);
+    void wait_poll();                  // a poll that found no key, in a blocking read
     [[noreturn]] void stop(ProgramStop::Reason reason, int status = 0, std::string program = {});
 
     // ---- display

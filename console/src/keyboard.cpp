@@ -1,6 +1,9 @@
 // The keyboard buffer and the three ways the programs read it.
 #include "core.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace console {
 
 void Core::key(std::string text) {
@@ -18,12 +21,52 @@ void Core::poll(bool looking) {
 
 namespace {
 
+// The clock after n polls of `cost` ms, rounded exactly as n additions one
+// at a time round it. While the clock stays between two powers of two, adding
+// a power of two no smaller than its last place is exact, so those additions
+// are made at once and only the one that passes a power of two is rounded.
+double after_polls(double t, double cost, long n) {
+    int cost_exp = 0;
+    const bool power_of_two = std::frexp(cost, &cost_exp) == 0.5;
+    while (n > 0) {
+        int exp = 0;
+        std::frexp(t, &exp);  // t in [2^(exp-1), 2^exp)
+        if (!power_of_two || t < 0 || cost < std::ldexp(1.0, exp - 53)) return t + static_cast<double>(n) * cost;
+        const double room = std::ldexp(1.0, exp) - t;
+        const long inside = std::min(n, static_cast<long>(std::ceil(room / cost)) - 1);
+        t += static_cast<double>(inside) * cost;
+        n -= inside;
+        if (n > 0) {
+            t += cost;
+            --n;
+        }
+    }
+    return t;
+}
+
 // Ends the run when the key script is used up and the program waits.
 void check_exhausted_now(Core& c) {
     if (c.keys.empty() && c.backend.input_exhausted()) c.stop(ProgramStop::Reason::script_done, 0);
 }
 
 }  // namespace
+
+void Core::wait_poll() {
+    const double cost = op_cost_ms(Op::key_poll);
+    if (!backend.realtime()) {
+        // A program blocked in a read does nothing until its next key: the
+        // polls before that pass at once, all but the last two, which are made
+        // one by one so that the key comes exactly when it came poll by poll.
+        if (const auto due = backend.next_input_ms()) {
+            const double polls = std::floor((*due - now) / cost) - 2;
+            if (polls >= 1) {
+                now = after_polls(now, cost, static_cast<long>(std::min(polls, 1e15)));
+                advance(0);
+            }
+        }
+    }
+    charge(Op::key_poll);
+}
 
 std::string Console::read_key() {
     Core& c = *core_;
@@ -59,7 +102,7 @@ std::string Console::wait_key() {
             return k.substr(0, 1);
         }
         check_exhausted_now(c);
-        c.charge(Op::key_poll);
+        c.wait_poll();
     }
 }
 
@@ -73,7 +116,7 @@ std::string Console::input_line(std::string_view prompt) {
         c.poll(true);
         if (c.keys.empty()) {
             check_exhausted_now(c);
-            c.charge(Op::key_poll);
+            c.wait_poll();
             continue;
         }
         std::string k = std::move(c.keys.front());

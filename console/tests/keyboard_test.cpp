@@ -2,11 +2,14 @@
 // feeds it: type-ahead, waits, snaps and the end of the script.
 #include <console_testing>
 
+#include "headless_backend.h"
+#include "keyscript.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,93 @@ TEST(Keys, AWaitLetsVirtualTimePassWithNoKey) {
         {.keys = "x<wait:500>y"});
     EXPECT_GE(got_at, 500.0);
     EXPECT_LT(got_at, 520.0);
+}
+
+namespace {
+
+// A headless back-end that counts the polls made of it. `stepping` hides
+// when its next input is due, so the clock goes one poll at a time.
+class CountingBackend final : public console::Backend {
+public:
+    CountingBackend(std::string_view script, bool stepping)
+        : inner_(console::parse_key_script(script).items, script.size()), stepping_(stepping) {}
+    long polls = 0;
+    bool realtime() const override { return false; }
+    void present(const console::Frame&, bool, double) override {}
+    void speaker(double, float) override {}
+    void poll_input(console::InputSink& sink, double now_ms, bool looking, bool buffer_empty) override {
+        ++polls;
+        inner_.poll_input(sink, now_ms, looking, buffer_empty);
+    }
+    bool input_exhausted() const override { return inner_.input_exhausted(); }
+    void sleep_until(double) override {}
+    std::optional<double> next_input_ms() const override {
+        return stepping_ ? std::nullopt : inner_.next_input_ms();
+    }
+
+private:
+    console::HeadlessBackend inner_;
+    bool stepping_;
+};
+
+// The virtual time at each key a program reads with wait_key or, with
+// `lines`, at each line it reads with input_line; between reads it prints
+// a few characters, so the clock is seldom a whole number.
+std::vector<double> times_at_keys(console::Backend& backend, bool lines) {
+    Console con(backend, {});
+    std::vector<double> at;
+    try {
+        for (int i = 0;; ++i) {
+            con.print_text(std::string(static_cast<std::size_t>(i % 7), '.'));
+            if (lines) {
+                con.input_line("?");
+            } else {
+                con.wait_key();
+            }
+            at.push_back(con.now_ms());
+        }
+    } catch (const ProgramStop&) {
+    }
+    return at;
+}
+
+}  // namespace
+
+// A program blocked in wait_key or input_line does nothing while it waits:
+// the clock goes straight to the end of the wait.
+TEST(Waits, ABlockingWaitCostsAFewPollsWhateverItsLength) {
+    for (const bool lines : {false, true}) {
+        CountingBackend b("a<Enter><wait:86400000>b<Enter><wait:86400000><wait:86400000>c<Enter>", false);
+        const auto at = times_at_keys(b, lines);
+        EXPECT_EQ(at.size(), lines ? 3u : 6u);
+        EXPECT_GT(at.back(), 3 * 86400000.0);
+        EXPECT_LT(b.polls, 40) << (lines ? "input_line" : "wait_key");
+    }
+}
+
+// ...and each key comes at the very time it came when the clock went one
+// poll at a time. Rounding once in place of once a poll would put some keys
+// a poll early or late where a wait passes a power of two.
+TEST(Waits, KeysComeWhenPollingOneByOneWouldBringThem) {
+    std::vector<std::string> scripts = {
+        "a<wait:500>b<Enter><wait:1>c<wait:0>d<Enter>",
+        "x<Enter><wait:1023.7>y<Enter><wait:2048>z<Enter><wait:0.5><wait:4096.25>q<Enter>",
+        "<wait:1000>1<Enter><wait:999.9>2<wait:1>3<Enter><wait:7>4<wait:8191>5<wait:16384>6<Enter>",
+        "abc<wait:3.3>def<wait:2.05>g<Enter><wait:65536>h<Enter>",
+    };
+    // Short runs from uneven times, each wait passing a power of two or more.
+    for (int k = 1; k <= 400; ++k) {
+        const std::string lead(static_cast<std::size_t>(k % 23), 'x');
+        scripts.push_back(lead + "<Enter><wait:" + std::to_string(k * 7919 % 4000 + 200) + (k % 4 ? ".25" : "") +
+                          ">a<Enter><wait:" + std::to_string(k * 31 % 900) + ">b<Enter>");
+    }
+    for (const std::string& script : scripts) {
+        for (const bool lines : {false, true}) {
+            CountingBackend stepped(script, true);
+            CountingBackend jumped(script, false);
+            ASSERT_EQ(times_at_keys(jumped, lines), times_at_keys(stepped, lines)) << script;
+        }
+    }
 }
 
 TEST(Keys, ASnapIsTakenWhenTheProgramNextLooksForAKey) {

@@ -22,6 +22,7 @@ public:
     void speaker(double, float) override {}
     void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
     bool input_exhausted() const override;
+    std::optional<double> next_input_ms() const override { return wait_until_; }
     void sleep_until(double) override {}
     // A wait under way starts again for the next program, whose clock starts at 0.
     void start_program(std::string_view) override { wait_until_.reset(); }
