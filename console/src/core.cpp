@@ -40,7 +40,7 @@ void Core::advance(double ms) {
         DisplayState d = display_state();
         bool changed = false;
         if (!have_last_frame || d != last_state) {
-            Frame f = render(false);
+            Frame f = render(false, !backend.draws_cursor());
             changed = !have_last_frame || f.pixels != last_frame.pixels || f.border != last_frame.border ||
                       f.width != last_frame.width;
             last_frame = std::move(f);

@@ -127,7 +127,9 @@ public:
     [[noreturn]] void stop(ProgramStop::Reason reason, int status = 0, std::string program = {});
 
     // ---- display
-    Frame render(bool for_dump) const;
+    // for_dump: blinking cells in their visible phase, no cursor; draw_cursor:
+    // the cursor in the pixels (false for a back-end that shows it itself).
+    Frame render(bool for_dump, bool draw_cursor = true) const;
     Snapshot make_snapshot() const;
     std::string screen_text() const;
     void write_dump(const std::string& prefix) const;

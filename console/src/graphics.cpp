@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 namespace console {
 
@@ -16,23 +15,6 @@ namespace {
 // from 0, odd lines from 8192, 80 bytes each.
 std::uint32_t line_offset(int y) {
     return static_cast<std::uint32_t>((y & 1) * 8192 + (y >> 1) * 80);
-}
-
-// Glyph pattern -> the lowest code drawn with it; blank -> 32.
-const std::unordered_map<std::uint64_t, int>& glyph_lookup() {
-    static const auto table = [] {
-        std::unordered_map<std::uint64_t, int> t;
-        for (int code = 255; code >= 0; --code) {
-            std::uint64_t key = 0;
-            for (int line = 0; line < 8; ++line) {
-                key = (key << 8) | font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(line)];
-            }
-            t[key] = code;
-        }
-        t[0] = 32;
-        return t;
-    }();
-    return table;
 }
 
 }  // namespace
@@ -70,9 +52,8 @@ int Core::char_in_cell(int r, int c) const {
         }
         key = (key << 8) | bits;
     }
-    const auto& t = glyph_lookup();
-    auto it = t.find(key);
-    return it == t.end() ? 0 : it->second;
+    const int code = glyph_for_rows(key);
+    return code < 0 ? 0 : code;
 }
 
 // ---------------------------------------------------------------- Console

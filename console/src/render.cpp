@@ -30,18 +30,24 @@ std::array<std::uint8_t, 4> medium_palette(std::uint8_t mode_control, std::uint8
 
 }  // namespace
 
-Frame Core::render(bool for_dump) const {
+Frame Core::render(bool for_dump, bool draw_cursor) const {
     Frame f;
     f.height = 200;
+    f.columns = cols;
+    if (cursor_shown && row >= 1 && row <= 25 && col >= 1 && col <= cols) {
+        f.cursor = {row, col, cursor_top & 7, cursor_bottom & 7};
+    }
     const bool enabled = (mode_control & 0x08) != 0;
     if (mode == TEXT) {
         f.width = cols * 8;
         f.pixels.assign(static_cast<std::size_t>(f.width) * 200, 0);
         f.border = colour_select & 15;
+        f.cells.assign(static_cast<std::size_t>(cols) * 25, TextCell{32, 0, 0, false});
         if (!enabled) return f;
         const bool blink_enabled = (mode_control & 0x20) != 0;
         const bool blink_visible = for_dump || ((frame_count / blink_toggle_frames) % 2) == 0;
-        const bool cursor_visible = !for_dump && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0;
+        const bool cursor_visible =
+            !for_dump && draw_cursor && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0;
         const std::uint8_t* cells = &memory[text_base()];
         const bool mono = options.monochrome;
         for (int r = 0; r < 25; ++r) {
@@ -68,6 +74,7 @@ Frame Core::render(bool for_dump) const {
                     }
                 }
                 const bool hidden = blink_enabled && (at & 0x80) && !blink_visible;
+                f.cells[static_cast<std::size_t>(r * cols + c)] = {ch, hidden ? bgc : fgc, bgc, underline};
                 const auto& g = font8x8[ch];
                 for (int line = 0; line < 8; ++line) {
                     std::uint8_t bits = g[static_cast<std::size_t>(line)];
@@ -121,7 +128,7 @@ Frame Core::render(bool for_dump) const {
     }
     // A cursor is shown in the graphics modes too while it is switched on,
     // as an underline of the cell in the text colour.
-    if (!for_dump && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0 && row >= 1 && row <= 25) {
+    if (!for_dump && draw_cursor && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0 && row >= 1 && row <= 25) {
         const std::uint8_t cc = mode == GRAPHICS_HIGH ? (colour_select & 15) : medium_palette(mode_control, colour_select)[3];
         const int cw = f.width / cols;
         for (int x = 0; x < cw; ++x) {

@@ -1,0 +1,344 @@
+#include "term_screen.h"
+
+#include "cp437.h"
+#include "font8x8.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace console::term {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+char32_t shown_char(std::uint8_t code) {
+    if (code == 0 || code == 32 || code == 255) return U' ';
+    return cp437_to_unicode(code);
+}
+
+constexpr char32_t upper_half = U'\u2580';  // ▀
+
+// Bytes a cursor move costs about; shorter gaps of unchanged cells are
+// written over instead.
+constexpr int bridge_gap = 4;
+// Runs of blank cells at least this long are erased, not written.
+constexpr int erase_run = 8;
+
+void compose_text(const Frame& f, const Layout& l, Grid& g) {
+    const int cols = f.columns;
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const TextCell& t = f.cells[static_cast<std::size_t>(r * cols + c)];
+            Cell cell{shown_char(t.ch), t.fg, t.bg, t.underline};
+            if (t.fg == t.bg && !t.underline) cell = {U' ', t.fg, t.bg, false};
+            const int x = l.x + c * l.cell_w, y = l.y + r;
+            g.at(x, y) = cell;
+            for (int k = 1; k < l.cell_w; ++k) g.at(x + k, y) = {U' ', t.fg, t.bg, false};
+        }
+    }
+}
+
+// One 8x8 cell of a graphics mode.
+void compose_graphics_cell(const Frame& f, const Layout& l, int r, int c, Grid& g) {
+    std::array<std::uint8_t, 64> px{};
+    std::array<int, 16> count{};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t p = f.pixels[static_cast<std::size_t>((r * 8 + y) * f.width + c * 8 + x)] & 15;
+            px[static_cast<std::size_t>(y * 8 + x)] = p;
+            ++count[p];
+        }
+    }
+    // The cell's background: its commonest colour, the border colour on a tie.
+    int bg = f.border & 15;
+    for (int i = 0; i < 16; ++i) {
+        if (count[static_cast<std::size_t>(i)] > count[static_cast<std::size_t>(bg)]) bg = i;
+    }
+    int colours = 0, other = -1;
+    for (int i = 0; i < 16; ++i) {
+        if (count[static_cast<std::size_t>(i)] == 0) continue;
+        ++colours;
+        if (i != bg) other = i;
+    }
+    const int x0 = l.x + c * l.cell_w, y0 = l.y + r * l.cell_h;
+    auto fill = [&](Cell cell) {
+        for (int ty = 0; ty < l.cell_h; ++ty) {
+            for (int tx = 0; tx < l.cell_w; ++tx) g.at(x0 + tx, y0 + ty) = cell;
+        }
+    };
+    if (colours == 1) {
+        fill({U' ', static_cast<std::uint8_t>(bg), static_cast<std::uint8_t>(bg), false});
+        return;
+    }
+    if (colours == 2) {
+        // A character of the font: the pixels of one colour form its glyph.
+        // The colour that is not the mode's background is tried as the
+        // character's colour first, else the rarer one.
+        auto rows_of = [&](int colour) {
+            std::uint64_t rows = 0;
+            for (int y = 0; y < 8; ++y) {
+                std::uint8_t bits = 0;
+                for (int x = 0; x < 8; ++x) {
+                    if (px[static_cast<std::size_t>(y * 8 + x)] == colour) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
+                }
+                rows = (rows << 8) | bits;
+            }
+            return rows;
+        };
+        int first = other, second = bg;
+        const int border = f.border & 15;
+        if (bg != border && (other == border || count[static_cast<std::size_t>(bg)] < count[static_cast<std::size_t>(other)])) {
+            std::swap(first, second);
+        }
+        for (const auto& [fg, back] : {std::pair{first, second}, std::pair{second, first}}) {
+            const int code = glyph_for_rows(rows_of(fg));
+            if (code < 0) continue;
+            fill({U' ', static_cast<std::uint8_t>(back), static_cast<std::uint8_t>(back), false});
+            g.at(x0, y0) = {shown_char(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(fg),
+                            static_cast<std::uint8_t>(back), false};
+            return;
+        }
+    }
+    // Half blocks: each terminal cell shows two areas of the cell's pixels,
+    // each in the colour that stands out in it (a line one pixel wide still
+    // shows), else in the cell's background.
+    const int aw = 8 / l.cell_w, ah = 4 / l.cell_h;
+    auto area_colour = [&](int ax, int ay) {
+        std::array<int, 16> n{};
+        for (int y = ay; y < ay + ah; ++y) {
+            for (int x = ax; x < ax + aw; ++x) ++n[px[static_cast<std::size_t>(y * 8 + x)]];
+        }
+        int best = -1;
+        for (int i = 0; i < 16; ++i) {
+            if (i == bg || n[static_cast<std::size_t>(i)] == 0) continue;
+            if (best < 0 || n[static_cast<std::size_t>(i)] > n[static_cast<std::size_t>(best)]) best = i;
+        }
+        const int threshold = std::max(1, aw * ah / 8);
+        return static_cast<std::uint8_t>(best >= 0 && n[static_cast<std::size_t>(best)] >= threshold ? best : bg);
+    };
+    for (int ty = 0; ty < l.cell_h; ++ty) {
+        for (int tx = 0; tx < l.cell_w; ++tx) {
+            const std::uint8_t top = area_colour(tx * aw, ty * 2 * ah);
+            const std::uint8_t bottom = area_colour(tx * aw, ty * 2 * ah + ah);
+            g.at(x0 + tx, y0 + ty) = top == bottom ? Cell{U' ', top, top, false} : Cell{upper_half, top, bottom, false};
+        }
+    }
+}
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+void move_to(std::string& out, int x, int y) {
+    out += "\x1b[";
+    append_number(out, y + 1);
+    out += ';';
+    append_number(out, x + 1);
+    out += 'H';
+}
+
+void set_pen(std::string& out, Pen& pen, int fg, int bg, bool underline, ColourDepth depth) {
+    std::string params;
+    auto add = [&](const std::string& p) {
+        if (!params.empty()) params += ';';
+        params += p;
+    };
+    if (underline != pen.underline) add(underline ? "4" : "24");
+    if (fg >= 0 && fg != pen.fg) add(colour_sgr(fg, false, depth));
+    if (bg != pen.bg) add(colour_sgr(bg, true, depth));
+    if (params.empty()) return;
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+    pen.underline = underline;
+    if (fg >= 0) pen.fg = fg;
+    pen.bg = bg;
+}
+
+bool blank(const Cell& c) { return c.ch == U' ' && !c.underline; }
+
+}  // namespace
+
+ColourDepth colour_depth(std::string_view colorterm, std::string_view term) {
+    const std::string ct = lower(colorterm);
+    if (ct == "truecolor" || ct == "24bit") return ColourDepth::truecolor;
+    if (lower(term).find("256color") != std::string::npos) return ColourDepth::ansi256;
+    return ColourDepth::ansi16;
+}
+
+int nearest_256(std::uint32_t rgb) {
+    const int r = static_cast<int>((rgb >> 16) & 255), g = static_cast<int>((rgb >> 8) & 255), b = static_cast<int>(rgb & 255);
+    constexpr int levels[] = {0, 95, 135, 175, 215, 255};
+    auto dist = [&](int cr, int cg, int cb) { return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b); };
+    int best = 16, best_d = 1 << 30;
+    for (int i = 0; i < 216; ++i) {
+        const int d = dist(levels[i / 36], levels[(i / 6) % 6], levels[i % 6]);
+        if (d < best_d) {
+            best_d = d;
+            best = 16 + i;
+        }
+    }
+    for (int k = 0; k < 24; ++k) {
+        const int v = 8 + 10 * k;
+        const int d = dist(v, v, v);
+        if (d < best_d) {
+            best_d = d;
+            best = 232 + k;
+        }
+    }
+    return best;
+}
+
+int ansi16(int cga) {
+    // CGA numbers blue as bit 0 and red as bit 2; ANSI the other way round.
+    constexpr int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return base[cga & 7] + (cga & 8);
+}
+
+std::string colour_sgr(int cga, bool background, ColourDepth depth) {
+    const std::uint32_t rgb = cga_rgb[cga & 15];
+    switch (depth) {
+        case ColourDepth::truecolor:
+            return std::string(background ? "48;2;" : "38;2;") + std::to_string((rgb >> 16) & 255) + ";" +
+                   std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255);
+        case ColourDepth::ansi256: return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_256(rgb));
+        case ColourDepth::ansi16: {
+            const int a = ansi16(cga);
+            return std::to_string((a < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (a & 7));
+        }
+    }
+    return {};
+}
+
+Layout layout_for(const Frame& f, int term_w, int term_h) {
+    Layout l;
+    const bool text = !f.cells.empty();
+    const int across = text ? f.columns : f.width / 8;
+    const int base = across == 40 ? 2 : 1;
+    l.need_w = across * base;
+    l.need_h = 25;
+    l.fits = term_w >= l.need_w && term_h >= l.need_h && across > 0;
+    if (!l.fits) return l;
+    int scale = 1;
+    if (!text) {
+        // The cell's pixels split evenly: 1, 2 or 4 terminal rows a text row.
+        for (const int s : {4, 2}) {
+            if (across * base * s <= term_w && 25 * s <= term_h && 8 % (base * s) == 0) {
+                scale = s;
+                break;
+            }
+        }
+    }
+    l.cell_w = base * scale;
+    l.cell_h = scale;
+    l.x = (term_w - across * l.cell_w) / 2;
+    l.y = (term_h - 25 * l.cell_h) / 2;
+    return l;
+}
+
+Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
+    const std::uint8_t border = f.border & 15;
+    Grid g(term_w, term_h, Cell{U' ', border, border, false});
+    if (!l.fits) return g;
+    if (!f.cells.empty()) {
+        if (f.cells.size() == static_cast<std::size_t>(f.columns) * 25) compose_text(f, l, g);
+        return g;
+    }
+    if (f.height != 200 || (f.width != 320 && f.width != 640) || f.pixels.size() != static_cast<std::size_t>(f.width) * 200) {
+        return g;
+    }
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < f.width / 8; ++c) compose_graphics_cell(f, l, r, c, g);
+    }
+    return g;
+}
+
+CursorState cursor_for(const Frame& f, const Layout& l) {
+    CursorState s;
+    if (!l.fits || f.cursor.row < 1 || f.cursor.row > 25 || f.cursor.col < 1 || f.cursor.col > f.columns) return s;
+    s.shown = true;
+    s.x = l.x + (f.cursor.col - 1) * l.cell_w;
+    s.y = l.y + (f.cursor.row - 1) * l.cell_h;
+    if (f.cells.empty()) {
+        s.y += l.cell_h - 1;  // the graphics modes underline the cell
+    } else {
+        s.block = f.cursor.top > f.cursor.bottom || f.cursor.bottom - f.cursor.top >= 3;
+    }
+    return s;
+}
+
+std::string update(const Grid& shown, const Grid& next, ColourDepth depth, Pen& pen, const CursorState& cursor_before,
+                   const CursorState& cursor) {
+    std::string out;
+    const bool full = shown.w != next.w || shown.h != next.h;
+    auto changed = [&](int x, int y) { return full || !(shown.at(x, y) == next.at(x, y)); };
+    bool cursor_hidden = !cursor_before.shown;
+    for (int y = 0; y < next.h; ++y) {
+        int x = 0;
+        while (x < next.w) {
+            if (!changed(x, y)) {
+                ++x;
+                continue;
+            }
+            // A run of changed cells; short gaps of unchanged ones go with it.
+            int end = x + 1;
+            for (int k = end; k < next.w;) {
+                if (changed(k, y)) {
+                    end = ++k;
+                    continue;
+                }
+                int g = k;
+                while (g < next.w && g - k < bridge_gap && !changed(g, y)) ++g;
+                if (g < next.w && g - k < bridge_gap && changed(g, y)) {
+                    k = g;
+                    continue;
+                }
+                break;
+            }
+            if (!cursor_hidden) {
+                out += "\x1b[?25l";  // no cursor flickering over the cells as they are written
+                cursor_hidden = true;
+            }
+            move_to(out, x, y);
+            for (int i = x; i < end;) {
+                const Cell& c = next.at(i, y);
+                if (blank(c)) {
+                    int n = 1;
+                    while (i + n < end && next.at(i + n, y) == c) ++n;
+                    if (n >= erase_run) {
+                        set_pen(out, pen, -1, c.bg, false, depth);
+                        out += "\x1b[";
+                        append_number(out, n);
+                        out += 'X';
+                        if (i + n < end) {
+                            out += "\x1b[";
+                            append_number(out, n);
+                            out += 'C';
+                        }
+                        i += n;
+                        continue;
+                    }
+                }
+                set_pen(out, pen, blank(c) ? -1 : c.fg, c.bg, c.underline, depth);
+                out += utf8_encode(c.ch);
+                ++i;
+            }
+            x = end;
+        }
+    }
+    if (cursor.shown) {
+        const bool moved = cursor_hidden || cursor.x != cursor_before.x || cursor.y != cursor_before.y;
+        if (moved) move_to(out, cursor.x, cursor.y);
+        if (!cursor_before.shown || cursor.block != cursor_before.block) out += cursor.block ? "\x1b[1 q" : "\x1b[3 q";
+        if (cursor_hidden) out += "\x1b[?25h";
+    } else if (!cursor_hidden) {
+        out += "\x1b[?25l";
+    }
+    return out;
+}
+
+}  // namespace console::term

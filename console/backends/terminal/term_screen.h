@@ -1,0 +1,89 @@
+// The display as terminal cells, and the bytes that bring a terminal from
+// one picture of cells to the next. Pure functions.
+#pragma once
+
+#include <console_backend>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace console::term {
+
+enum class ColourDepth { ansi16, ansi256, truecolor };
+
+// The colour depth a terminal says it has: 24-bit when COLORTERM is
+// "truecolor" or "24bit", 256 when TERM names a 256-colour terminal, else 16.
+ColourDepth colour_depth(std::string_view colorterm, std::string_view term);
+
+// The nearest colour of the xterm 256-colour palette (16-255) to an RGB value.
+int nearest_256(std::uint32_t rgb);
+
+// The ANSI colour (0-7, 8-15 bright) of a CGA colour.
+int ansi16(int cga);
+
+// One terminal cell: a character and CGA colours 0-15.
+struct Cell {
+    char32_t ch = U' ';
+    std::uint8_t fg = 7, bg = 0;
+    bool underline = false;
+    bool operator==(const Cell&) const = default;
+};
+
+struct Grid {
+    int w = 0, h = 0;
+    std::vector<Cell> cells;  // row after row
+    Grid() = default;
+    Grid(int width, int height, Cell fill = {}) : w(width), h(height), cells(static_cast<std::size_t>(width * height), fill) {}
+    Cell& at(int x, int y) { return cells[static_cast<std::size_t>(y * w + x)]; }
+    const Cell& at(int x, int y) const { return cells[static_cast<std::size_t>(y * w + x)]; }
+    bool operator==(const Grid&) const = default;
+};
+
+// Where the display goes in a terminal of term_w x term_h cells: each of the
+// mode's text cells becomes cell_w x cell_h terminal cells, the whole
+// picture centred. In text modes a cell is one terminal cell (two across in
+// 40 columns); graphics modes are scaled up to fit, keeping their shape.
+struct Layout {
+    bool fits = false;
+    int cell_w = 1, cell_h = 1;
+    int x = 0, y = 0;          // top-left terminal cell of the picture (from 0)
+    int need_w = 80, need_h = 25;  // the smallest terminal that shows the mode
+    bool operator==(const Layout&) const = default;
+};
+Layout layout_for(const Frame& frame, int term_w, int term_h);
+
+// The terminal's whole screen for a frame: the picture where the layout puts
+// it, the border colour around it. Text cells show their character; in the
+// graphics modes a cell whose pixels are one character of the font in two
+// colours shows that character, any other cell shows its pixels as half
+// blocks (two pixel rows a terminal row).
+Grid compose(const Frame& frame, const Layout& layout, int term_w, int term_h);
+
+// The terminal cursor for a frame: where it goes and its shape, or hidden.
+struct CursorState {
+    bool shown = false;
+    int x = 0, y = 0;    // terminal cell, from 0
+    bool block = false;  // a block, else an underline
+    bool operator==(const CursorState&) const = default;
+};
+CursorState cursor_for(const Frame& frame, const Layout& layout);
+
+// The SGR state a terminal is left in by the bytes written so far.
+struct Pen {
+    int fg = -1, bg = -1;  // CGA colours; -1: unknown
+    bool underline = false;
+};
+
+// The bytes that turn `shown` into `next` on the terminal, writing only the
+// cells that differ (every cell when shown is empty or of another size), and
+// then place or hide the cursor. pen is the terminal's SGR state before and
+// after. Cursor positions are absolute, so nothing depends on where the
+// terminal's cursor was.
+std::string update(const Grid& shown, const Grid& next, ColourDepth depth, Pen& pen, const CursorState& cursor_before,
+                   const CursorState& cursor);
+
+// The SGR parameters that select a CGA colour as foreground or background.
+std::string colour_sgr(int cga, bool background, ColourDepth depth);
+
+}  // namespace console::term
