@@ -5,6 +5,9 @@
 #ifdef ZORBLATT_HAVE_WINDOW
 #include "window_backend.h"
 #endif
+#ifdef ZORBLATT_HAVE_TERMINAL
+#include "terminal_backend.h"
+#endif
 
 #include <stdlib.h>
 
@@ -49,10 +52,24 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
     return made;
 }
 
+std::variant<HostBackend, ContractError> make_terminal(const RunContract& contract) {
+    HostBackend made;
+#ifdef ZORBLATT_HAVE_TERMINAL
+    TerminalOptions options;
+    options.mute = contract.mute;
+    made.backend = make_terminal_backend(terminal_options_from_environment(options));
+#else
+    (void)contract;
+#endif
+    if (!made.backend) return ContractError{"cannot use the terminal: standard input and output must be a terminal"};
+    return made;
+}
+
 }  // namespace
 
 std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name) {
     if (contract.kind == RunContract::Kind::headless) return make_headless(contract);
+    if (contract.kind == RunContract::Kind::terminal) return make_terminal(contract);
     return make_window(contract, program_name);
 }
 
@@ -63,6 +80,7 @@ void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered) {
         return;
     }
 #ifdef ZORBLATT_HAVE_WINDOW
+    if (window_state(*host.backend).empty()) return;
     ::setenv("ZORBLATT_WINDOW_STATE", window_state(*host.backend).c_str(), 1);
 #endif
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 namespace console {
 
 namespace {
@@ -41,7 +43,7 @@ int contract_error(const std::string& name, const ContractError& error) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.message.c_str());
     if (error.no_display) {
         std::fprintf(stderr,
-                     "  Run it where there is a display, or headless with a key script:\n"
+                     "  Run it where there is a display, in a terminal, or headless with a key script:\n"
                      "    ZORBLATT_CONSOLE=headless ZORBLATT_KEYS=keys.txt ZORBLATT_SCREEN=/tmp/screen %s\n",
                      name.c_str());
     }
@@ -63,7 +65,7 @@ int host_main(std::span<const Program> programs, int argc, char** argv) {
     if (!first) return unknown_program(programs, invoked);
     const std::string name(first->name);
 
-    auto contract = read_run_contract(process_environment());
+    auto contract = read_run_contract(process_environment(), ::isatty(0) == 1 && ::isatty(1) == 1);
     if (auto* error = std::get_if<ContractError>(&contract)) return contract_error(name, *error);
     const RunContract& run = std::get<RunContract>(contract);
 

@@ -31,21 +31,29 @@ Environment process_environment() {
     };
 }
 
-std::variant<RunContract, ContractError> read_run_contract(const Environment& env) {
+std::variant<RunContract, ContractError> read_run_contract(const Environment& env, bool on_terminal) {
     RunContract c;
 
     const std::string kind = value_or(env, "ZORBLATT_CONSOLE", "");
     if (kind.empty() || kind == "window") {
         // A window asked for by name needs a display as much as the default
         // one: SDL would otherwise draw off screen, where nobody sees it.
+        // Left to the default, a terminal does without one.
         const bool display = set_and_not_empty(env, "DISPLAY") || set_and_not_empty(env, "WAYLAND_DISPLAY") ||
                              env("SDL_VIDEODRIVER").has_value();
-        if (!display) return ContractError{"no display found (DISPLAY and WAYLAND_DISPLAY are not set).", 2, true};
-        c.kind = RunContract::Kind::window;
+        if (display) {
+            c.kind = RunContract::Kind::window;
+        } else if (kind.empty() && on_terminal) {
+            c.kind = RunContract::Kind::terminal;
+        } else {
+            return ContractError{"no display found (DISPLAY and WAYLAND_DISPLAY are not set).", 2, true};
+        }
     } else if (kind == "headless") {
         c.kind = RunContract::Kind::headless;
+    } else if (kind == "terminal") {
+        c.kind = RunContract::Kind::terminal;
     } else {
-        return bad_value("ZORBLATT_CONSOLE", "\"window\" or \"headless\"", kind);
+        return bad_value("ZORBLATT_CONSOLE", "\"window\", \"headless\" or \"terminal\"", kind);
     }
 
     const std::string chain = value_or(env, "ZORBLATT_CHAIN", "follow");

@@ -10,7 +10,7 @@
 namespace console {
 
 struct RunContract {
-    enum class Kind { window, headless };
+    enum class Kind { window, headless, terminal };
     Kind kind = Kind::window;
     std::string keys_path;                    // ZORBLATT_KEYS; "" for none
     std::optional<std::string> screen_prefix; // ZORBLATT_SCREEN
@@ -39,8 +39,9 @@ struct ContractError {
     bool no_display = false;  // the message then goes on with how to run without one
 };
 
-// Reads the run contract; an unknown value, or no way to show a window
-// when one is asked for by default, is an error.
-std::variant<RunContract, ContractError> read_run_contract(const Environment& env);
+// Reads the run contract; an unknown value, or no way to show the programs
+// when the back-end is left to the default, is an error. on_terminal:
+// standard input and output are a terminal (the default without a display).
+std::variant<RunContract, ContractError> read_run_contract(const Environment& env, bool on_terminal = false);
 
 }  // namespace console

@@ -27,8 +27,6 @@ constexpr char32_t upper_half = U'\u2580';  // ▀
 // Bytes a cursor move costs about; shorter gaps of unchanged cells are
 // written over instead.
 constexpr int bridge_gap = 4;
-// Runs of blank cells at least this long are erased, not written.
-constexpr int erase_run = 8;
 
 void compose_text(const Frame& f, const Layout& l, Grid& g) {
     const int cols = f.columns;
@@ -304,25 +302,10 @@ std::string update(const Grid& shown, const Grid& next, ColourDepth depth, Pen& 
                 cursor_hidden = true;
             }
             move_to(out, x, y);
+            // Every cell is written out: erasing runs of blanks would lean on
+            // terminals that fill erased cells with the background colour.
             for (int i = x; i < end;) {
                 const Cell& c = next.at(i, y);
-                if (blank(c)) {
-                    int n = 1;
-                    while (i + n < end && next.at(i + n, y) == c) ++n;
-                    if (n >= erase_run) {
-                        set_pen(out, pen, -1, c.bg, false, depth);
-                        out += "\x1b[";
-                        append_number(out, n);
-                        out += 'X';
-                        if (i + n < end) {
-                            out += "\x1b[";
-                            append_number(out, n);
-                            out += 'C';
-                        }
-                        i += n;
-                        continue;
-                    }
-                }
                 set_pen(out, pen, blank(c) ? -1 : c.fg, c.bg, c.underline, depth);
                 out += utf8_encode(c.ch);
                 ++i;

@@ -49,8 +49,16 @@ TEST(RunContractValue, ChoosesTheBackEndFromTheEnvironment) {
         {{{"ZORBLATT_CONSOLE", "headless"}}, RunContract::Kind::headless},
         {{{"ZORBLATT_CONSOLE", "window"}, {"DISPLAY", ":0"}}, RunContract::Kind::window},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"DISPLAY", ":0"}}, RunContract::Kind::headless},
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"DISPLAY", ":0"}}, RunContract::Kind::terminal},
     };
     for (const auto& c : cases) EXPECT_EQ(contract_of(c.vars).kind, c.kind);
+    // Without a display, a terminal on standard input and output is the default.
+    auto on_terminal = read_run_contract(env_of({}), true);
+    ASSERT_TRUE(std::holds_alternative<RunContract>(on_terminal));
+    EXPECT_EQ(std::get<RunContract>(on_terminal).kind, RunContract::Kind::terminal);
+    auto display_first = read_run_contract(env_of({{"DISPLAY", ":0"}}), true);
+    ASSERT_TRUE(std::holds_alternative<RunContract>(display_first));
+    EXPECT_EQ(std::get<RunContract>(display_first).kind, RunContract::Kind::window);
 }
 
 TEST(RunContractValue, RefusesWhatItCannotDo) {
@@ -67,7 +75,7 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
         std::map<std::string, std::string> vars;
         std::string message;
     } cases[] = {
-        {{{"ZORBLATT_CONSOLE", "tty"}}, "ZORBLATT_CONSOLE must be \"window\" or \"headless\", not \"tty\""},
+        {{{"ZORBLATT_CONSOLE", "tty"}}, "ZORBLATT_CONSOLE must be \"window\", \"headless\" or \"terminal\", not \"tty\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_CHAIN", "skip"}},
          "ZORBLATT_CHAIN must be \"follow\" or \"stop\", not \"skip\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_ADAPTER", "ega"}},
