@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "headless_backend.h"
 #include "menu.h"
 #include "picture_code.h"
 #include "picture_engine.h"
 #include "png_io.h"
-#include "quiet_console.h"
 #include "slots.h"
 #include "zorpic.h"
 
@@ -45,7 +45,7 @@ Bytes source(const fs::path& png, int& width_bytes, int& height) {
 
 // A console on the disk folder, with the engine over it.
 struct Disk : ::testing::Test {
-    pictures::testing::QuietBackend backend;
+    console::HeadlessBackend backend;
     console::Console con{backend, options()};
     pictures::PictureEngine engine{con};
 

@@ -5,47 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <random>
 #include <stdexcept>
-#include <system_error>
 
 namespace fixtures {
 
-namespace fs = std::filesystem;
-
-Folder::Folder() {
-    std::random_device rd;
-    for (;;) {
-        dir = fs::temp_directory_path() / ("zorblatt-menu-" + std::to_string(rd()));
-        std::error_code ec;
-        if (fs::create_directory(dir, ec)) return;
-    }
-}
-
-Folder::~Folder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-}
-
-void Folder::write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes Folder::read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Folder::exists(const std::string& name) const { return fs::exists(dir / name); }
-
-void Folder::remove(const std::string& name) const {
-    std::error_code ec;
-    fs::remove(dir / name, ec);
+Bytes Folder::read(std::string_view name) const {
+    const std::string bytes = TempFolder::read(name);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 namespace {
@@ -162,7 +130,7 @@ console::testing::RunResult run_menu(const Folder& f, const std::string& keys,
             if (prepare) prepare(program);
             program.run();
         },
-        {.keys = keys, .directory = f.dir, .program_name = "zorblatt"});
+        {.keys = keys, .directory = f.path(), .program_name = "zorblatt"});
 }
 
 std::vector<std::string> trace_lines(const console::testing::RunResult& r, const std::string& prefix) {

@@ -6,30 +6,24 @@
 #include "menu.h"
 
 #include <console_testing>
+#include <temp_folder.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A temporary folder, removed with everything in it at the end.
-struct Folder {
-    Folder();
-    ~Folder();
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    void write(const std::string& name, const Bytes& bytes) const;
-    Bytes read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-    void remove(const std::string& name) const;
-
-    std::filesystem::path dir;
+// The temporary folder the program runs in; its files read back as bytes.
+struct Folder : test_support::TempFolder {
+    Folder() : TempFolder("menu") {}
+    Bytes read(std::string_view name) const;
+    std::string text(std::string_view name) const { return TempFolder::read(name); }
 };
 
 // Bank pictures: row r of a picture is tone(p) + r in every byte but one,

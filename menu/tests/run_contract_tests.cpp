@@ -8,8 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,29 +15,22 @@ namespace {
 
 using namespace fixtures;
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the program in f.dir with a key script; the chain stops at the first
+// Runs the program in f with a key script; the chain stops at the first
 // program started, so the menu is checked alone. Returns the exit status.
 int run_zorblatt_process(const Folder& f, const std::string& keys) {
-    std::ofstream(f.dir / "keys.txt", std::ios::binary) << keys;
+    f.write("keys.txt", std::string_view(keys));
     std::vector<std::string> env = {
         "ZORBLATT_CONSOLE=headless",
-        "ZORBLATT_KEYS=" + (f.dir / "keys.txt").string(),
-        "ZORBLATT_SCREEN=" + (f.dir / "screen").string(),
-        "ZORBLATT_TRACE=" + (f.dir / "trace.txt").string(),
+        "ZORBLATT_KEYS=" + (f.path() / "keys.txt").string(),
+        "ZORBLATT_SCREEN=" + (f.path() / "screen").string(),
+        "ZORBLATT_TRACE=" + (f.path() / "trace.txt").string(),
         "ZORBLATT_CHAIN=stop",
         "PATH=/usr/bin:/bin",
     };
-    const std::string err = (f.dir / "stderr.txt").string();
+    const std::string err = (f.path() / "stderr.txt").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::chdir(f.dir.c_str()) != 0) ::_exit(99);
+        if (::chdir(f.path().c_str()) != 0) ::_exit(99);
         const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) ::dup2(fd, 2);
         std::vector<char*> envp;
@@ -64,26 +55,26 @@ std::string title_tones() {
 TEST(ZorblattRunContract, FreshStartThenFChainsToMazelockWithMarkerSix) {
     Folder f;
     write_all(f);
-    EXPECT_EQ(run_zorblatt_process(f, "<snap:menu>f"), 0) << slurp(f.dir / "stderr.txt");
-    EXPECT_EQ(slurp(f.dir / "trace.txt"), "start zorblatt\n" + title_tones() + "chain mazelock\nexit 0\n");
+    EXPECT_EQ(run_zorblatt_process(f, "<snap:menu>f"), 0) << f.text("stderr.txt");
+    EXPECT_EQ(f.text("trace.txt"), "start zorblatt\n" + title_tones() + "chain mazelock\nexit 0\n");
     EXPECT_EQ(f.read("main.PAC").at(pictures::return_marker_offset), 6);
-    EXPECT_TRUE(std::filesystem::exists(f.dir / "screen-menu.png"));
-    EXPECT_TRUE(std::filesystem::exists(f.dir / "screen.png"));
+    EXPECT_TRUE(std::filesystem::exists(f.path() / "screen-menu.png"));
+    EXPECT_TRUE(std::filesystem::exists(f.path() / "screen.png"));
 }
 
 TEST(ZorblattRunContract, ReturnWithMarkerSixThenPgDnChainsToGlittrix) {
     Folder f;
     write_all(f, 6);
-    EXPECT_EQ(run_zorblatt_process(f, "<PgDn>"), 0) << slurp(f.dir / "stderr.txt");
-    EXPECT_EQ(slurp(f.dir / "trace.txt"), "start zorblatt\nchain glittrix\nexit 0\n");
+    EXPECT_EQ(run_zorblatt_process(f, "<PgDn>"), 0) << f.text("stderr.txt");
+    EXPECT_EQ(f.text("trace.txt"), "start zorblatt\nchain glittrix\nexit 0\n");
     EXPECT_EQ(f.read("main.PAC").at(pictures::return_marker_offset), 7);
 }
 
 TEST(ZorblattRunContract, IdleMenuEndsWhenTheScriptIsUsedUp) {
     Folder f;
     write_all(f, 2);
-    EXPECT_EQ(run_zorblatt_process(f, "a<Down><wait:2000><Esc>"), 0) << slurp(f.dir / "stderr.txt");
-    EXPECT_EQ(slurp(f.dir / "trace.txt"), "start zorblatt\nexit 0\n");
+    EXPECT_EQ(run_zorblatt_process(f, "a<Down><wait:2000><Esc>"), 0) << f.text("stderr.txt");
+    EXPECT_EQ(f.text("trace.txt"), "start zorblatt\nexit 0\n");
     EXPECT_EQ(f.read("main.PAC").at(pictures::return_marker_offset), 2);  // nothing written
 }
 

@@ -27,7 +27,7 @@ console::testing::RunResult run_title(const Folder& f, const std::function<void(
             program.start_up();
             program.play_title();
         },
-        {.directory = f.dir, .program_name = "zorblatt"});
+        {.directory = f.path(), .program_name = "zorblatt"});
 }
 
 TEST(ZorblattLoadingText, TenLinesOfAtMost40FormingOneSentence) {
@@ -75,7 +75,7 @@ TEST(ZorblattStartUp, MenuPaletteIsBlackLightCyanLightRedWhite) {
             program.start_up();
             for (int colour = 0; colour < 4; ++colour) con.set_pixel(colour, 0, colour);
         },
-        {.directory = f.dir});
+        {.directory = f.path()});
     EXPECT_EQ(r.console->screen_mode(), console::GRAPHICS_MEDIUM);
     EXPECT_EQ(r.console->columns(), 40);
     const std::array<int, 4> want = {0, 11, 12, 15};
@@ -102,7 +102,7 @@ TEST(ZorblattStartUp, DissolveTablesArePermutationsWithFixedLastEntries) {
                     EXPECT_EQ(program.column_phase, phases);
                 }
             },
-            {.directory = f.dir});
+            {.directory = f.path()});
     }
     auto sorted_columns = columns;
     std::sort(sorted_columns.begin(), sorted_columns.end());
@@ -248,7 +248,7 @@ DissolveTables tables_from_fresh_draws() {
             for (int i = 0; i <= 88; ++i) std::swap(t.pair_order[static_cast<std::size_t>(i + draw(88 - i))], t.pair_order[static_cast<std::size_t>(i)]);
             for (int i = 0; i <= 88; ++i) t.column_phase[static_cast<std::size_t>(i)] = draw(19);
         },
-        {.directory = f.dir});
+        {.directory = f.path()});
     return t;
 }
 

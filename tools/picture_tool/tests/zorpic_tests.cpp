@@ -13,6 +13,7 @@
 
 #include "picture_code.h"
 #include "slots.h"
+#include "temp_folder.h"
 
 namespace zorpic {
 namespace {
@@ -43,17 +44,9 @@ Bytes read_all(const fs::path& p) {
 
 class Zorpic : public ::testing::Test {
 protected:
-    fs::path dir;
+    test_support::TempFolder temp{"zorpic"};
+    const fs::path dir = temp.path();
     std::ostringstream out, err;
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zorpic-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
