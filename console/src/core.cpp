@@ -88,9 +88,8 @@ void Core::stop(ProgramStop::Reason reason, int status, std::string program) {
 }
 
 void Core::snap(std::string_view name) {
-    Snapshot s = make_snapshot();
     if (options.screen_prefix) write_dump(*options.screen_prefix + "-" + std::string(name));
-    snaps[std::string(name)] = std::move(s);
+    if (keep_snaps) snaps[std::string(name)] = make_snapshot();
 }
 
 }  // namespace console

@@ -87,7 +87,8 @@ public:
     std::uint32_t rng_state = 0x2F6B1D;
 
     std::vector<std::string> trace_lines;
-    std::map<std::string, Snapshot> snaps;
+    std::map<std::string, Snapshot> snaps;  // kept only with keep_snaps
+    bool keep_snaps = false;           // for the test harness; a run only writes its snaps
     std::unique_ptr<std::ofstream> trace_out;
     Frame last_frame;
     DisplayState last_state;

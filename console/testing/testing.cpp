@@ -20,6 +20,7 @@ RunResult run_program(const ProgramEntry& entry, const RunOptions& options) {
     co.directory = options.directory;
     co.monochrome = options.monochrome;
     r.console = std::make_unique<Console>(*backend, co);
+    core_of(*r.console).keep_snaps = true;
     try {
         entry(*r.console);
         r.reason = ProgramStop::Reason::ended;
@@ -31,7 +32,7 @@ RunResult run_program(const ProgramEntry& entry, const RunOptions& options) {
     Core& core = core_of(*r.console);
     core.trace("exit " + std::to_string(r.status));
     r.trace = core.trace_lines;
-    r.snaps = core.snaps;
+    r.snaps = std::move(core.snaps);
     r.screen = core.make_snapshot();
     r.end_ms = core.now;
     return r;

@@ -1,6 +1,7 @@
 // The host layer's parts on their own: the run contract read from an
 // environment, and program starts on one back-end.
 #include "backend_choice.h"
+#include "core.h"
 #include "headless_backend.h"
 #include "keyscript.h"
 #include "program_starts.h"
@@ -137,7 +138,22 @@ void second_program(Console& con) {
 
 void chains_far(Console& con) { con.chain_program("no-such-program-anywhere"); }
 
-constexpr Program table[] = {{"first", first_program}, {"second", second_program}, {"far", chains_far}};
+// After each key: which snap dumps are on the disk, and how many snaps the
+// console holds.
+std::filesystem::path snap_prefix;
+void snapper(Console& con) {
+    for (;;) {
+        const std::string key = con.wait_key();
+        *program_log << key << ":";
+        for (const char* name : {"one", "two", "three"}) {
+            if (std::filesystem::exists(snap_prefix.string() + "-" + name + ".png")) *program_log << " " << name;
+        }
+        *program_log << " held " << core_of(con).snaps.size() << "\n";
+    }
+}
+
+constexpr Program table[] = {
+    {"first", first_program}, {"second", second_program}, {"far", chains_far}, {"snapper", snapper}};
 
 struct Starts {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
@@ -198,6 +214,18 @@ TEST(ProgramStarts, ANameFoundNowhereEndsWithStatus127) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot start \"no-such-program-anywhere\""), std::string::npos) << err;
     EXPECT_EQ(s.trace(), "start far\nchain no-such-program-anywhere\nexit 127\n");
+}
+
+// Snaps are written when they are taken and not kept: a run holds none,
+// however many its script takes.
+TEST(ProgramStarts, SnapsAreWrittenAndDropped) {
+    Starts s;
+    snap_prefix = s.dir / "screen";
+    RunContract c;
+    c.screen_prefix = snap_prefix.string();
+    EXPECT_EQ(s.run("snapper", "a<snap:one>b<snap:two><snap:three>c", c), 0);
+    EXPECT_EQ(s.log.str(), "a: held 0\nb: one held 0\nc: one two three held 0\n");
+    EXPECT_TRUE(std::filesystem::exists(snap_prefix.string() + "-three.txt"));
 }
 
 }  // namespace
