@@ -1,11 +1,15 @@
 // Where the display goes in the window and how a frame is scaled into it:
-// a 4:3 picture, nearest sampling, the border colour all around.
+// a 4:3 picture, the border colour all around.
 #pragma once
 
 #include <console_backend>
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -59,5 +63,72 @@ void draw_picture(const Frame& frame, const PixelColours& colours, const PixelTa
 
 // Fills the whole target outside `picture` with one colour.
 void draw_border(std::uint32_t colour, const PixelTarget& target, const Rect& picture);
+
+// How a frame is scaled into the picture:
+//   sharp    every mode pixel the same size: scaled up by whole numbers to at
+//            least the picture, then averaged down to it exactly (the edges
+//            between two pixels' colours are mixed, in linear light)
+//   integer  whole numbers both ways, the aspect as near to 4:3 as they allow,
+//            centred in the picture with the border around it
+//   nearest  each picture pixel shows the frame pixel under its corner
+enum class Scaling { sharp, integer, nearest };
+std::optional<Scaling> scaling_from_name(std::string_view name);
+std::string_view scaling_name(Scaling scaling);
+
+// Where the frame is drawn inside the picture: all of it, except with
+// integer scaling, which takes the largest 640k x 200b (320-pixel modes at
+// 2k columns a pixel) whose aspect comes nearest to 4:3. A picture too
+// small for that is filled as by nearest.
+Rect image_rect(const Rect& picture, Scaling scaling);
+
+// The layout of a target's pixel values, to make the mixed colours.
+struct PixelFormat {
+    int bytes_per_pixel = 4;
+    int red_shift = 16, green_shift = 8, blue_shift = 0;
+    int red_loss = 0, green_loss = 0, blue_loss = 0;
+    std::uint32_t alpha_mask = 0;
+    std::uint32_t map(std::uint32_t rgb) const;
+    bool operator==(const PixelFormat&) const = default;
+};
+
+// Draws frames with one of the scalings; keeps the tables it builds for a
+// size of frame and image until either changes.
+class Scaler {
+public:
+    Scaler();
+    void set(Scaling scaling, const PixelFormat& format);
+    Scaling scaling() const { return scaling_; }
+    const PixelColours& colours() const { return colours_; }
+
+    // Draws frame rows [first_row, end_row) into `image` (see image_rect) and
+    // gives the target rows that changed.
+    Rect draw(const Frame& frame, const PixelTarget& target, const Rect& image, int first_row, int end_row);
+    // The target rows that frame rows [first_row, end_row) reach.
+    Rect rows(const Frame& frame, const Rect& image, int first_row, int end_row);
+
+    // Which frame pixels make a picture pixel along one axis, and how much.
+    struct Tap {
+        int source;
+        int weight;  // in 256ths; a pixel's taps add up to 256
+    };
+    struct Axis {
+        int sources = 0, size = 0;
+        std::vector<int> first;  // taps of pixel i: [first[i], first[i + 1])
+        std::vector<Tap> taps;
+        bool one_each = true;    // every pixel has one tap
+    };
+    static Axis make_axis(int sources, int size);
+
+private:
+    void set_colours();
+    void prepare(const Frame& frame, const Rect& image);
+    const std::array<std::uint32_t, 256>& mix_table(int weight);
+
+    Scaling scaling_ = Scaling::sharp;
+    PixelFormat format_;
+    PixelColours colours_{};
+    Axis columns_, lines_;
+    std::map<int, std::array<std::uint32_t, 256>> mixes_;  // by the second colour's weight
+};
 
 }  // namespace console

@@ -55,6 +55,10 @@ constexpr Uint32 ignored_events[] = {
     SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_KEYMAPCHANGED, SDL_TEXTEDITING,
 };
 
+PixelFormat pixel_format(const SDL_PixelFormat& f) {
+    return {f.BytesPerPixel, f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask};
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_window_backend(const WindowOptions& options) { return WindowBackend::open(options); }
@@ -90,6 +94,7 @@ void apply_window_state(WindowOptions& options, std::string_view state) {
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options) {
     std::unique_ptr<WindowBackend> b(new WindowBackend());
+    b->scaler_.set(options.scaling, PixelFormat{});
     if (!b->open_window(options)) return nullptr;
     b->open_audio(options.mute, options.audio_latency_ms);
     b->start_clocks();
@@ -291,30 +296,24 @@ void WindowBackend::draw(bool whole, int first_row, int end_row) {
         whole = true;
     }
     picture_ = picture_rect(surface->w, surface->h);
-    PixelColours colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::uint32_t rgb = cga_rgb[i];
-        colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                                static_cast<Uint8>(rgb));
-    }
+    const Rect image = image_rect(picture_, scaler_.scaling());
+    scaler_.set(scaler_.scaling(), pixel_format(*surface->format));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         redraw_ = true;
         return;
     }
     const PixelTarget target{surface->pixels, surface->pitch, surface->format->BytesPerPixel, surface->w, surface->h};
     if (whole) {
-        draw_border(colours[shown_.border & 15u], target, picture_);
-        draw_picture(shown_, colours, target, picture_, 0, shown_.height);
-    } else {
-        draw_picture(shown_, colours, target, picture_, first_row, end_row);
+        draw_border(scaler_.colours()[shown_.border & 15u], target, image);
+        scaler_.draw(shown_, target, image, 0, shown_.height);
     }
+    const Rect changed = whole ? Rect{} : scaler_.draw(shown_, target, image, first_row, end_row);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     int result = 0;
     if (whole) {
         result = SDL_UpdateWindowSurface(window_);
-    } else {
-        const Rect r = rows_rect(picture_, shown_.height, first_row, end_row);
-        const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    } else if (changed.h > 0) {
+        const SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
         result = SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
     redraw_ = result != 0;

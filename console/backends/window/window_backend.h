@@ -5,6 +5,8 @@
 
 #include <console_backend>
 
+#include "picture.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@ struct WindowOptions {
     bool mute = false;         // start with the sound off (F12 toggles it)
     bool fullscreen = false;   // start in full screen (Alt+Enter toggles it)
     int scale = 0;             // picture 640x480 times this; 0: the largest that fits the screen
+    Scaling scaling = Scaling::sharp;
     double audio_latency_ms = 50;  // virtual time is heard this much after it is shown
     int x = -1, y = -1;        // window position; -1: centred
     int width = 0, height = 0; // window size; 0: from scale

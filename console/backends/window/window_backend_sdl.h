@@ -68,6 +68,7 @@ private:
     bool have_shown_ = false;
     bool redraw_ = true;
     Rect picture_;
+    Scaler scaler_;
     Rect windowed_;                 // place and size before full screen
     bool sized_to_screen_ = false;  // full screen was made by sizing the window
     const SDL_Surface* surface_ = nullptr;  // the one last drawn on

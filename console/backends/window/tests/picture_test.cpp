@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +185,90 @@ TEST(DrawPicture, NarrowPixelFormatsAndBadInput) {
     Frame odd = f;
     odd.width = 300;
     EXPECT_FALSE(frame_is_valid(odd));
+}
+
+// ---------------------------------------------------------------- scalings
+
+double linear_of(std::uint32_t v) {  // the light of a grey pixel value
+    const double c = (v & 255) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+TEST(Scaling, NamesAndTheIntegerImage) {
+    for (Scaling s : {Scaling::sharp, Scaling::integer, Scaling::nearest}) EXPECT_EQ(scaling_from_name(scaling_name(s)), s);
+    EXPECT_FALSE(scaling_from_name("bilinear"));
+    struct Case {
+        Rect picture, image;
+    } cases[] = {
+        {{32, 24, 640, 480}, {32, 64, 640, 400}},      // the default window: 16:10, as near as 1x2 allows
+        {{0, 32, 1280, 960}, {0, 112, 1280, 800}},     // 2x4
+        {{0, 0, 1920, 1440}, {0, 20, 1920, 1400}},     // 3x7 (1.37) before 2x5 (1.28) and 3x6 (1.6)
+        {{0, 0, 639, 479}, {0, 0, 639, 479}},          // too small for a whole multiple: nearest
+    };
+    for (const Case& c : cases) EXPECT_EQ(image_rect(c.picture, Scaling::integer), c.image) << c.picture.w;
+    EXPECT_EQ(image_rect({32, 24, 640, 480}, Scaling::sharp), (Rect{32, 24, 640, 480}));
+}
+
+// Sharp scaling gives every frame row and column the same weight: one white
+// row (or column) on black puts the same light into the picture wherever it
+// is, in 2.4 lines' worth at the default size, and only its two edge lines
+// are mixed.
+TEST(Scaling, SharpGivesEveryLineTheSameWeight) {
+    struct Case {
+        int frame_w;
+        Rect picture;
+    } cases[] = {
+        {320, {0, 0, 640, 480}}, {640, {0, 0, 640, 480}}, {320, {0, 0, 1280, 960}}, {640, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame_w << " into " << c.picture.w << "x" << c.picture.h);
+        Buffer b(c.picture.w, c.picture.h);
+        Scaler scaler;
+        scaler.set(Scaling::sharp, PixelFormat{});
+        const double per_row = c.picture.h / 200.0, per_column = static_cast<double>(c.picture.w) / c.frame_w;
+        for (int r = 0; r < 200; r += 7) {
+            Frame f = pattern(c.frame_w, [](int, int) { return 0; });
+            for (int x = 0; x < c.frame_w; ++x) f.pixels[static_cast<std::size_t>(r * c.frame_w + x)] = 15;
+            scaler.draw(f, b.target(), c.picture, 0, 200);
+            double light = 0;
+            int mixed = 0;
+            for (int y = 0; y < b.h; ++y) {
+                const std::uint32_t v = b.at(b.w / 2, y);
+                light += linear_of(v);
+                if ((v & 255) != 0 && (v & 255) != 255) ++mixed;
+            }
+            EXPECT_NEAR(light, per_row, 0.02) << "row " << r;
+            EXPECT_LE(mixed, 2) << "row " << r;
+        }
+        Frame f = pattern(c.frame_w, [](int x, int) { return x == 101 ? 15 : 0; });
+        scaler.draw(f, b.target(), c.picture, 0, 200);
+        double light = 0;
+        for (int x = 0; x < b.w; ++x) light += linear_of(b.at(x, b.h / 2));
+        EXPECT_NEAR(light, per_column, 0.02);
+        // A plain colour stays exactly that colour, mixed or not.
+        scaler.draw(pattern(c.frame_w, [](int, int) { return 6; }), b.target(), c.picture, 0, 200);
+        for (int y = 0; y < b.h; y += 5) ASSERT_EQ(b.at(b.w / 3, y), 0xAA5500u) << y;
+    }
+}
+
+// Redrawing the rows that changed gives the same picture as drawing all of it.
+TEST(Scaling, ChangedRowsRedrawAsTheWholeWould) {
+    for (Scaling scaling : {Scaling::sharp, Scaling::integer, Scaling::nearest}) {
+        SCOPED_TRACE(scaling_name(scaling));
+        Scaler scaler;
+        scaler.set(scaling, PixelFormat{});
+        const Rect image = image_rect({32, 24, 640, 480}, scaling);
+        Buffer part(704, 528), whole(704, 528);
+        Frame f = pattern(320, [](int x, int y) { return (x / 3 + y / 2) % 16; });
+        scaler.draw(f, part.target(), image, 0, 200);
+        for (int y = 77; y < 90; ++y)
+            for (int x = 0; x < 320; ++x) f.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>((x + 5) % 16);
+        const Rect band = scaler.draw(f, part.target(), image, 77, 90);
+        EXPECT_EQ(band, scaler.rows(f, image, 77, 90));
+        scaler.draw(f, whole.target(), image, 0, 200);
+        ASSERT_EQ(part.px, whole.px);
+        EXPECT_LT(band.h, image.h / 4);
+    }
 }
 
 }  // namespace

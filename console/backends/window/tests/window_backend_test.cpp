@@ -127,7 +127,7 @@ Frame solid(int width, int colour, int border) {
 }
 
 TEST_F(WindowBackendTest, PresentedFrameFillsA4to3PictureInsideTheBorder) {
-    WindowBackend& b = open({.scale = 1});
+    WindowBackend& b = open({.scale = 1, .scaling = Scaling::nearest});
     int w = 0, h = 0;
     SDL_GetWindowSize(b.window(), &w, &h);
     ASSERT_EQ(w, 704);
