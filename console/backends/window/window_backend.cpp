@@ -1,7 +1,5 @@
 #include "window_backend_sdl.h"
-
-#include <charconv>
-#include <cstdlib>
+#include "window_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +57,17 @@ PixelFormat pixel_format(const SDL_PixelFormat& f) {
     return {f.BytesPerPixel, f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask};
 }
 
+// The display that holds the point (x, y); the first one for a point on
+// none of them.
+int display_at(int x, int y) {
+    const SDL_Point point{x, y};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_window_backend(const WindowOptions& options) { return WindowBackend::open(options); }
@@ -67,29 +76,18 @@ std::string window_state(const Backend& backend) {
     const auto* w = dynamic_cast<const WindowBackend*>(&backend);
     if (!w) return {};
     const WindowOptions o = w->current_options();
-    return std::to_string(o.x) + "," + std::to_string(o.y) + "," + std::to_string(o.width) + "," +
-           std::to_string(o.height) + "," + (o.fullscreen ? "1" : "0") + "," + (o.mute ? "1" : "0");
+    return format_window_state({o.x, o.y, o.width, o.height, o.fullscreen, o.mute});
 }
 
 void apply_window_state(WindowOptions& options, std::string_view state) {
-    long v[6] = {};
-    std::size_t at = 0;
-    for (int i = 0; i < 6; ++i) {
-        const std::size_t end = i < 5 ? state.find(',', at) : state.size();
-        if (end == std::string_view::npos || end == at) return;
-        const std::string_view field = state.substr(at, end - at);
-        auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v[i]);
-        if (ec != std::errc() || p != field.data() + field.size()) return;
-        at = end + 1;
-    }
-    if (v[2] < 0 || v[3] < 0 || v[2] > 16384 || v[3] > 16384 || v[4] < 0 || v[4] > 1 || v[5] < 0 || v[5] > 1) return;
-    if (std::labs(v[0]) > 65536 || std::labs(v[1]) > 65536) return;
-    options.x = static_cast<int>(v[0]);
-    options.y = static_cast<int>(v[1]);
-    options.width = static_cast<int>(v[2]);
-    options.height = static_cast<int>(v[3]);
-    options.fullscreen = v[4] == 1;
-    options.mute = v[5] == 1;
+    const auto s = parse_window_state(state);
+    if (!s) return;
+    options.x = s->x;
+    options.y = s->y;
+    options.width = s->width;
+    options.height = s->height;
+    options.fullscreen = s->fullscreen;
+    options.mute = s->mute;
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options) {
@@ -122,7 +120,15 @@ bool WindowBackend::open_window(const WindowOptions& options) {
         scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? scale_for_area(usable.w, usable.h) : 1;
     }
     Size size = window_size_for_scale(scale);
-    if (options.width > 0 && options.height > 0) size = {options.width, options.height};
+    if (options.width > 0 && options.height > 0) {
+        // A size carried over from another display, or made up, is kept
+        // within the display the window opens on.
+        size = {options.width, options.height};
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(display_at(options.x, options.y), &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            size = {std::min(size.w, usable.w), std::min(size.h, usable.h)};
+        }
+    }
     const int x = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     window_ = SDL_CreateWindow(options.title.c_str(), x, y, size.w, size.h, SDL_WINDOW_RESIZABLE);

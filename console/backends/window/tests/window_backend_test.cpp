@@ -400,9 +400,23 @@ TEST_F(WindowBackendTest, WindowStateCarriesPlaceSizeFullScreenAndSound) {
     EXPECT_TRUE(again.muted());
 }
 
+// A size carried over, however large, opens a window no larger than the
+// display (the dummy driver's is 1024x768).
+TEST_F(WindowBackendTest, ACarriedSizeIsKeptWithinTheDisplay) {
+    WindowOptions options;
+    apply_window_state(options, "0,0,16384,16384,0,0");
+    WindowBackend& b = open(options);
+    SDL_Rect usable{0, 0, 0, 0};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(b.window(), &w, &h);
+    EXPECT_EQ(w, usable.w);
+    EXPECT_EQ(h, usable.h);
+}
+
 TEST(WindowState, MalformedTextsChangeNothing) {
     for (const char* bad : {"", "1,2,3", "1,2,3,4,5,6,7", "a,2,3,4,0,0", "1,2,-3,4,0,0", "1,2,3,4,2,0", "1,,3,4,0,0",
-                            "1,2,3,4,0,0 ", "1,2,99999,4,0,0"}) {
+                            "1,2,3,4,0,0 ", "1,2,99999,4,0,0", "-9223372036854775808,0,640,480,0,0"}) {
         WindowOptions o;
         apply_window_state(o, bad);
         EXPECT_EQ(o.x, -1) << bad;
