@@ -212,7 +212,7 @@ std::string colour_sgr(int cga, bool background, ColourDepth depth) {
     return {};
 }
 
-Layout layout_for(const Frame& f, int term_w, int term_h) {
+Layout layout_for(const Frame& f, int term_w, int term_h, int max_scale) {
     Layout l;
     const bool text = !f.cells.empty();
     const int across = text ? f.columns : f.width / 8;
@@ -225,7 +225,7 @@ Layout layout_for(const Frame& f, int term_w, int term_h) {
     if (!text) {
         // The cell's pixels split evenly: 1, 2 or 4 terminal rows a text row.
         for (const int s : {4, 2}) {
-            if (across * base * s <= term_w && 25 * s <= term_h && 8 % (base * s) == 0) {
+            if (s <= max_scale && across * base * s <= term_w && 25 * s <= term_h && 8 % (base * s) == 0) {
                 scale = s;
                 break;
             }

@@ -51,7 +51,8 @@ struct Layout {
     int need_w = 80, need_h = 25;  // the smallest terminal that shows the mode
     bool operator==(const Layout&) const = default;
 };
-Layout layout_for(const Frame& frame, int term_w, int term_h);
+// max_scale: at most this many terminal rows a text row (1, 2 or 4).
+Layout layout_for(const Frame& frame, int term_w, int term_h, int max_scale = 4);
 
 // The terminal's whole screen for a frame: the picture where the layout puts
 // it, the border colour around it. Text cells show their character; in the

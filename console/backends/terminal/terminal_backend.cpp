@@ -149,6 +149,7 @@ public:
     void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
     bool input_exhausted() const override { return false; }
     void sleep_until(double now_ms) override;
+    void start_program(std::string_view name) override;
     void finish(double now_ms) override;
 
 private:
@@ -199,6 +200,7 @@ private:
     std::string prompt_error_;
     bool quit_ = false;
     bool quit_sent_ = false;
+    bool fit_ = true;  // graphics modes scaled to fit, else at their smallest
 
     // Real time of virtual time 0.
     Clock::time_point origin_{};
@@ -394,7 +396,8 @@ void TerminalBackend::add_key(std::string key) {
 }
 
 // The Ctrl-] prompt: a key typed by its key-script name, Ctrl-] itself
-// twice, q at once to leave.
+// twice; q at once leaves, z at once switches the graphics modes between
+// scaled to fit and their smallest size.
 void TerminalBackend::prompt_key(const term::TermKey& k) {
     dirty_ = true;
     std::string& text = *prompt_;
@@ -420,6 +423,11 @@ void TerminalBackend::prompt_key(const term::TermKey& k) {
     } else if (k.name.empty() && !k.ctrl && !k.alt && k.ch > 32 && k.ch < 127) {
         if (text.empty() && (k.ch == U'q' || k.ch == U'Q')) {
             quit_ = true;
+            prompt_.reset();
+            return;
+        }
+        if (text.empty() && (k.ch == U'z' || k.ch == U'Z')) {
+            fit_ = !fit_;
             prompt_.reset();
             return;
         }
@@ -493,7 +501,7 @@ void TerminalBackend::present(const Frame& frame, bool changed, double now_ms) {
 void TerminalBackend::overlay_prompt(term::Grid& g) const {
     if (!prompt_ || g.h == 0) return;
     std::string line = prompt_error_.empty() ? " key name: " : " " + prompt_error_ + "; key name: ";
-    line += *prompt_ + "_   (Enter types it, Esc cancels, q alone leaves)";
+    line += *prompt_ + "_   (Enter types it, Esc cancels; q alone leaves, z alone zooms)";
     const int y = g.h - 1;
     for (int x = 0; x < g.w; ++x) {
         const char ch = x < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(x)] : ' ';
@@ -504,7 +512,7 @@ void TerminalBackend::overlay_prompt(term::Grid& g) const {
 void TerminalBackend::redraw() {
     dirty_ = false;
     if (!have_frame_) return;
-    const term::Layout layout = term::layout_for(frame_, term_w_, term_h_);
+    const term::Layout layout = term::layout_for(frame_, term_w_, term_h_, fit_ ? 4 : 1);
     too_small_ = !layout.fits;
     term::Grid g;
     term::CursorState cursor;
@@ -564,6 +572,13 @@ void TerminalBackend::sleep_until(double now_ms) {
         read_input();
         handle_input();
     }
+}
+
+void TerminalBackend::start_program(std::string_view name) {
+    (void)name;
+    // The new program's clock starts at 0 now; the screen stays as it is
+    // until the program draws on it.
+    origin_ = Clock::now();
 }
 
 void TerminalBackend::finish(double now_ms) {

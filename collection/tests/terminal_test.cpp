@@ -1,0 +1,310 @@
+// The collection in a real terminal emulator: each program runs in a tmux
+// pane of 160x50 on the terminal back-end, gets its keys through tmux and
+// is checked by what the pane shows, text and colours. A program ended by
+// a signal leaves the terminal's modes as they were.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// What a shell command prints.
+std::string output_of(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    std::string line;
+    while (std::getline(s, line)) out.push_back(line);
+    return out;
+}
+
+// A line of the pane without its colours.
+std::string plain(const std::string& line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b') {
+            while (i < line.size() && !(line[i] >= 0x40 && line[i] <= 0x7E && line[i] != '[')) ++i;
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
+
+// Every step-th character of a line (UTF-8), from the first: a row of a
+// scaled-up mode, where each character stands step cells wide.
+std::string every_of_line(const std::string& text, std::size_t step) {
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0xF0) n = 4;
+        else if (b >= 0xE0) n = 3;
+        else if (b >= 0xC0) n = 2;
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < chars.size(); i += step) out += chars[i];
+    return out;
+}
+
+// every_of_line for each line of a screen.
+std::string every(const std::string& screen, std::size_t step) {
+    std::string out;
+    for (const auto& l : lines_of(screen)) out += every_of_line(l, step) + "\n";
+    return out;
+}
+
+// A tmux server of its own, one pane of 160x50 running a shell command in
+// a copy of the disk.
+class Pane : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup.sh installs it)";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        socket = "zorblatt-" + std::to_string(::getpid()) + "-" + info->name();
+        for (char& c : socket) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+        dir = fs::temp_directory_path() / socket;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(ZORBLATT_DISK_DIR, dir / "disk", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    void TearDown() override {
+        if (socket.empty()) return;
+        tmux("kill-server");
+        fs::remove_all(dir);
+    }
+
+    std::string tmux(const std::string& args) { return output_of("tmux -L " + socket + " -f /dev/null " + args + " 2>/dev/null"); }
+
+    // Starts the pane with a shell command, run in the disk folder.
+    void start(const std::string& command, const std::string& colorterm = "truecolor") {
+        const std::string script = "cd " + quoted((dir / "disk").string()) + " && export COLORTERM=" + colorterm +
+                                   " TERM=screen ZORBLATT_CONSOLE=terminal && " + command + "; sleep 600";
+        tmux("-u new-session -d -x 160 -y 50 -s pane " + quoted(script));
+    }
+    void keys(const std::string& args) { tmux("send-keys -t pane " + args); }
+    std::string screen() { return tmux("capture-pane -t pane -p -N"); }
+    std::string colours() { return tmux("capture-pane -t pane -p -e -N"); }
+    std::string format(const std::string& f) { return tmux("display-message -t pane -p " + quoted(f)); }
+
+    // Waits until the pane shows what the predicate looks for (a guard
+    // against a hang, not a measure of speed).
+    bool wait_for(const std::function<bool(const std::string&)>& seen, int seconds = 30) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (seen(screen())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool wait_for_text(const std::string& text, int seconds = 30) {
+        return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, seconds);
+    }
+
+    // The row of the pane (plain) holding text, or "".
+    std::string row_with(const std::string& text) {
+        for (const auto& l : lines_of(screen())) {
+            if (l.find(text) != std::string::npos) return l;
+        }
+        return {};
+    }
+    // The coloured row whose plain text holds text, or "".
+    std::string coloured_row_with(const std::string& text) {
+        for (const auto& l : lines_of(colours())) {
+            if (plain(l).find(text) != std::string::npos) return l;
+        }
+        return {};
+    }
+
+    std::string socket;
+    fs::path dir;
+};
+
+constexpr const char* light_cyan = "\x1b[38;2;85;255;255m";
+constexpr const char* light_green = "\x1b[38;2;85;255;85m";
+
+TEST_F(Pane, QuizShowsItsQuestionInItsColours) {
+    start("./quizzard");
+    ASSERT_TRUE(wait_for_text("QUIZZARD TEST")) << screen();
+    keys("x");
+    ASSERT_TRUE(wait_for_text("Question #  1")) << screen();
+    // The 80x25 text screen in the middle of the pane, in the CGA's colours.
+    const std::string question = coloured_row_with("Question #  1");
+    EXPECT_NE(question.find(std::string(light_cyan) + "Question #  1"), std::string::npos) << question;
+    EXPECT_EQ(row_with("Question #  1").find("Question"), 40u + 33u);
+    const std::string answer = coloured_row_with("A. R E L I F E");
+    EXPECT_NE(answer.find(std::string(light_green) + "A. R E L I F E"), std::string::npos) << answer;
+    // The quiz's blue border fills the pane around the screen.
+    EXPECT_NE(lines_of(colours()).at(0).find("\x1b[48;2;0;0;170m"), std::string::npos);
+}
+
+TEST_F(Pane, ColourTesterShowsItsChart) {
+    start("./tintomat");
+    ASSERT_TRUE(wait_for_text("(Y/N/Q)")) << screen();
+    keys("n 8");
+    ASSERT_TRUE(wait_for_text("magenta")) << screen();
+    // Each name of the chart followed by its swatch of blocks in that colour.
+    struct Entry {
+        const char* name;
+        const char* rgb;
+    } entries[] = {{"magenta", "170;0;170"}, {"brown", "170;85;0"}, {"lt red", "255;85;85"}, {"bright white", "255;255;255"}};
+    for (const auto& e : entries) {
+        const std::string row = coloured_row_with(e.name);
+        ASSERT_FALSE(row.empty()) << e.name << "\n" << screen();
+        const std::size_t at = row.find(e.name);
+        const std::size_t swatch = row.find(std::string("\x1b[38;2;") + e.rgb + "m\xe2\x96\x90\xe2\x96\x88", at);
+        EXPECT_NE(swatch, std::string::npos) << e.name << ": " << row;
+    }
+}
+
+TEST_F(Pane, AdventureWritesItsTextAsCharacters) {
+    start("./glittrix");
+    // 640x200 scaled up twice in the pane: each character two cells wide.
+    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("Press any key to start.") != std::string::npos; }))
+        << screen();
+    keys("x");
+    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("You are in a cave.") != std::string::npos; }))
+        << screen();
+    keys("l o o k Enter");
+    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("---> look") != std::string::npos; }))
+        << screen();
+    // White on black.
+    const std::string row = coloured_row_with("Y o u   a r e");
+    EXPECT_NE(row.find("\x1b[38;2;255;255;255mY"), std::string::npos) << row;
+}
+
+TEST_F(Pane, MenuIsDrawnInBlocks) {
+    start("./zorblatt");
+    // The main menu after the title: its pictures in half blocks in the
+    // menu's colours, the text it writes as characters.
+    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 4).find("idiot") != std::string::npos; }, 60))
+        << screen();
+    const std::string all = colours();
+    EXPECT_NE(all.find("\xe2\x96\x80"), std::string::npos);         // half blocks
+    EXPECT_NE(all.find("48;2;255;85;85m"), std::string::npos);      // light red
+    EXPECT_NE(all.find("38;2;85;255;255m"), std::string::npos);     // light cyan
+    const std::string top = plain(lines_of(all).at(0));
+    EXPECT_NE(top.find("\xe2\x96\x80"), std::string::npos) << top;  // the title bar is a picture
+}
+
+TEST_F(Pane, MazeFollowsTheMoves) {
+    start("./mazelock");
+    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("Select difficulty level") != std::string::npos; }))
+        << screen();
+    keys("1");
+    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 4).find("ESC to quit") != std::string::npos; }, 60))
+        << screen();
+    // The player: the one cell in magenta, the maze's walls in white blocks.
+    auto player = [&] {
+        const auto rows = lines_of(colours());
+        for (std::size_t y = 0; y < rows.size(); ++y) {
+            if (rows[y].find("38;2;255;85;255m") != std::string::npos || rows[y].find("48;2;255;85;255m") != std::string::npos) {
+                return static_cast<int>(y);
+            }
+        }
+        return -1;
+    };
+    ASSERT_TRUE(wait_for([&](const std::string&) { return player() >= 0; }, 10)) << colours();
+    const int before = player();
+    EXPECT_NE(colours().find("\xe2\x96\x80"), std::string::npos);
+    // Up is Ctrl-Home, which the terminal sends as an escape sequence.
+    keys("C-Home C-Home C-Home C-Home");
+    ASSERT_TRUE(wait_for([&](const std::string&) { return player() >= 0 && player() < before; }, 10)) << screen();
+}
+
+// The terminal's modes before the run and after it ended by a signal.
+class Restore : public Pane, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Restore, SignalLeavesTheTerminalAsItWas) {
+    const std::string d = dir.string();
+    start("stty -a > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec ./quizzard'; stty -a > " + d +
+          "/after; echo DONE");
+    ASSERT_TRUE(wait_for_text("QUIZZARD TEST")) << screen();
+    EXPECT_EQ(format("#{alternate_on}"), "1\n");
+    // Ctrl-C is a key for the program, as on the PC: "any other key" that
+    // starts the quiz, not the end of it.
+    keys("C-c");
+    ASSERT_TRUE(wait_for_text("Question #  1")) << screen();
+    const std::string pid = slurp(dir / "pid");
+    ASSERT_FALSE(pid.empty());
+    ::system(("kill -" + std::string(GetParam()) + " " + pid).c_str());
+    ASSERT_TRUE(wait_for_text("DONE", 10)) << screen();
+    EXPECT_EQ(slurp(dir / "after"), slurp(dir / "before"));
+    EXPECT_FALSE(slurp(dir / "before").empty());
+    EXPECT_EQ(format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "0 1 1\n");
+    EXPECT_EQ(screen().find("Question"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Restore, ::testing::Values("TERM", "HUP", "SEGV"));
+
+TEST_F(Pane, CtrlBracketQLeavesAtOnce) {
+    const std::string d = dir.string();
+    start("stty -a > " + d + "/before; ./quizzard; echo status $?; stty -a > " + d + "/after; echo DONE");
+    ASSERT_TRUE(wait_for_text("QUIZZARD TEST")) << screen();
+    keys("C-]");
+    ASSERT_TRUE(wait_for_text("key name:")) << screen();
+    keys("q");
+    ASSERT_TRUE(wait_for_text("DONE", 10)) << screen();
+    EXPECT_NE(screen().find("status 0"), std::string::npos) << screen();
+    EXPECT_EQ(slurp(dir / "after"), slurp(dir / "before"));
+    EXPECT_EQ(format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+}
+
+TEST_F(Pane, KeyNamePromptTypesAnyPcKey) {
+    start("./tintomat");
+    ASSERT_TRUE(wait_for_text("(Y/N/Q)")) << screen();
+    keys("n 8");
+    ASSERT_TRUE(wait_for_text("magenta")) << screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string chart = screen();
+    // A name that is no key is refused, and Esc leaves the prompt.
+    keys("C-] B o g u s Enter");
+    ASSERT_TRUE(wait_for_text("no key \"Bogus\"")) << screen();
+    keys("Escape");
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return s == chart; })) << screen();
+    // F4 typed by its name moves the chart's background marker.
+    keys("C-] F 4 Enter");
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return s != chart && s.find("key name:") == std::string::npos; }))
+        << screen();
+}
+
+}  // namespace
