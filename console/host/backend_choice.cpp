@@ -8,6 +8,9 @@
 #ifdef ZORBLATT_HAVE_TERMINAL
 #include "terminal_backend.h"
 #endif
+#ifdef ZORBLATT_HAVE_BROWSER
+#include "browser_backend.h"
+#endif
 
 #include <stdlib.h>
 
@@ -41,6 +44,11 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
     options.mute = contract.mute;
     apply_window_state(options, contract.window_state);
     made.backend = make_window_backend(options);
+#elif defined(ZORBLATT_HAVE_BROWSER)
+    (void)program_name;
+    BrowserOptions options;
+    options.mute = contract.mute;
+    made.backend = make_browser_backend(options);
 #else
     (void)contract;
     (void)program_name;

@@ -245,7 +245,8 @@ PageKeyTranslator::Down PageKeyTranslator::key_down(PageKey key, bool alt, bool 
         out.handled = true;
         return out;
     }
-    if (page_command(key) != PageCommand::none) {
+    out.command = page_command(key);
+    if (out.command != PageCommand::none) {
         out.handled = true;
         return out;
     }

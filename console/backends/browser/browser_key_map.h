@@ -38,6 +38,7 @@ class PageKeyTranslator {
 public:
     struct Down {
         std::string text;     // the key text, "" for none
+        PageCommand command = PageCommand::none;  // a key the page keeps for itself
         bool handled = false; // the page takes the press from the browser
     };
     // A keydown with the event's modifiers; alt_graph: the AltGraph modifier state.

@@ -214,7 +214,8 @@ TEST(PageKeyMap, EventSequences) {
         {"a right Alt on a US layout is Alt", {D("AltRight", "Alt", true), D("KeyQ", "q", true)}, {ext(16)}, 2},
         {"an Alt released outside the page", {D("AltLeft", "Alt", true), D("KeyQ", "q", false)}, {"q"}, 2},
         {"arrows repeat", {D("ArrowUp", "ArrowUp"), Rep("ArrowUp", "ArrowUp")}, {ext(72), ext(72)}, 2},
-        {"Alt+Enter is the page's", {D("AltLeft", "Alt", true), D("Enter", "Enter", true)}, {}, 2},
+        {"Alt+Enter and F12 are the page's", {D("AltLeft", "Alt", true), D("Enter", "Enter", true), U("AltLeft"), D("F12", "F12")},
+         {}, 3},
         {"a modifier alone and the desktop's keys go to the browser",
          {D("ShiftLeft", "Shift"), {Event::down, "MetaLeft", "Meta"}}, {}, 0},
     };
@@ -242,6 +243,8 @@ TEST(PageKeyMap, EventSequences) {
     PageKeyTranslator t;
     t.key_down({"AltRight", "AltGraph"}, false, true, false);
     EXPECT_EQ(t.key_down({"KeyQ", "@"}, false, true, false).text, "@");
+    EXPECT_EQ(t.key_down({"Enter", "Enter"}, true, false, false).command, PageCommand::toggle_fullscreen);
+    EXPECT_EQ(t.key_down({"F12", "F12"}, false, false, false).command, PageCommand::toggle_mute);
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "browser_backend.h"
+
+#include "browser_key_map.h"
+#include "picture.h"
+#include "speaker_synth.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The page side (browser_page.js).
+extern "C" {
+void zb_page_attach(int muted);
+void zb_page_detach();
+void zb_page_draw(const std::uint8_t* rgba, int width, int height, int border_rgb);
+void zb_page_program(const char* name);
+void zb_page_muted(int muted);
+void zb_page_toggle_fullscreen();
+void zb_page_key_given(const char* text, int length);
+int zb_audio_rate();
+double zb_audio_frame();
+void zb_audio_push(double first_frame, const std::int16_t* samples, int count);
+}
+
+namespace console {
+
+namespace {
+
+// Keys the page delivers faster than the program reads them wait here; the
+// core's own keyboard buffer drops what it cannot hold.
+constexpr std::size_t max_waiting_keys = 64;
+
+// A program that falls this far behind real time is not hurried to catch up
+// (a hidden tab, whose timers the browser slows down, pauses this way).
+constexpr double max_lag_ms = 250;
+
+// However busy the program, the page gets its event loop this often, to
+// draw and to take keys.
+constexpr double max_busy_ms = 50;
+
+class BrowserBackend;
+BrowserBackend* active = nullptr;
+
+class BrowserBackend final : public Backend {
+public:
+    explicit BrowserBackend(const BrowserOptions& options) : options_(options), muted_(options.mute) {
+        active = this;
+        origin_ = last_yield_ = emscripten_get_now();
+        zb_page_attach(muted_ ? 1 : 0);
+    }
+    ~BrowserBackend() override {
+        zb_page_detach();
+        active = nullptr;
+    }
+    BrowserBackend(const BrowserBackend&) = delete;
+    BrowserBackend& operator=(const BrowserBackend&) = delete;
+
+    bool realtime() const override { return true; }
+
+    void present(const Frame& frame, bool changed, double now_ms) override {
+        now_ms_ = now_ms;
+        if (!frame_is_valid(frame) || (have_shown_ && !changed)) return;
+        have_shown_ = true;
+        rgba_.resize(frame.pixels.size() * 4);
+        for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+            const std::uint32_t c = cga_rgb[frame.pixels[i] & 15];
+            rgba_[i * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
+            rgba_[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
+            rgba_[i * 4 + 2] = static_cast<std::uint8_t>(c);
+            rgba_[i * 4 + 3] = 255;
+        }
+        zb_page_draw(rgba_.data(), frame.width, frame.height, static_cast<int>(cga_rgb[frame.border & 15]));
+    }
+
+    void speaker(double at_ms, float hz) override {
+        if (!synth_ || !std::isfinite(at_ms)) return;
+        const std::int64_t rendered = synth_->position();
+        const std::int64_t heard_now = playing() + latency_;
+        std::int64_t at = clock_->sample_at(at_ms);
+        // While the speaker is quiet, the stream may be set anew against
+        // virtual time (the program fell behind, or the two clocks drifted
+        // apart); during a run of tones it never is, so the run stays whole.
+        if (synth_->silent() && (at < rendered || at > heard_now + clock_->rate() / 5)) {
+            at = std::max(rendered, heard_now);
+            clock_->anchor(at_ms, at);
+        }
+        synth_->add_edge(at, hz);
+    }
+
+    void poll_input(InputSink& sink, double now_ms, bool, bool) override {
+        now_ms_ = now_ms;
+        for (auto& k : keys_) {
+            zb_page_key_given(k.data(), static_cast<int>(k.size()));
+            sink.key(std::move(k));
+        }
+        keys_.clear();
+    }
+
+    bool input_exhausted() const override { return false; }
+
+    void sleep_until(double now_ms) override {
+        now_ms_ = now_ms;
+        if (!std::isfinite(now_ms)) return;
+        const double target = origin_ + now_ms;
+        const double now = emscripten_get_now();
+        if (now > target + max_lag_ms) {
+            origin_ += now - target;
+        } else if (now < target) {
+            feed_audio();
+            yield(target - now);
+        }
+        if (emscripten_get_now() - last_yield_ >= max_busy_ms) yield(0);
+        feed_audio();
+    }
+
+    void start_program(std::string_view name) override {
+        zb_page_program(std::string(name).c_str());
+        // The new program's clock starts at 0 now; its sound follows what
+        // the stream still holds of the last program's.
+        origin_ = emscripten_get_now();
+        now_ms_ = 0;
+        if (!synth_) return;
+        clock_->anchor(0.0, std::max({synth_->position(), playing() + latency_, synth_->last_edge() + 1}));
+    }
+
+    // ---- from the page
+
+    int key_down(const char* code, const char* key, int flags, bool repeat) {
+        PageKey k;
+        k.code = code;
+        k.key = key;
+        k.shift = (flags & 1) != 0;
+        k.ctrl = (flags & 2) != 0;
+        k.meta = (flags & 8) != 0;
+        const auto down = translator_.key_down(std::move(k), (flags & 4) != 0, (flags & 16) != 0, repeat);
+        if (!down.text.empty()) add_key(down.text);
+        // A command acts at once, inside the page's event: full screen is
+        // allowed only there.
+        if (!repeat) {
+            switch (down.command) {
+                case PageCommand::toggle_fullscreen: zb_page_toggle_fullscreen(); break;
+                case PageCommand::toggle_mute: toggle_mute(); break;
+                case PageCommand::none: break;
+            }
+        }
+        return down.handled ? 1 : 0;
+    }
+
+    void key_up(const char* code) {
+        const std::string text = translator_.key_up(code);
+        if (!text.empty()) add_key(text);
+    }
+
+    void focus_lost() { translator_.reset(); }
+
+    bool toggle_mute() {
+        muted_ = !muted_;
+        if (synth_) synth_->set_muted(muted_);
+        zb_page_muted(muted_ ? 1 : 0);
+        return muted_;
+    }
+
+private:
+    void add_key(std::string text) {
+        if (keys_.size() < max_waiting_keys) keys_.push_back(std::move(text));
+    }
+
+    void yield(double ms) {
+        emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(ms, 0.0))));
+        last_yield_ = emscripten_get_now();
+    }
+
+    // The stream position the page is playing now.
+    std::int64_t playing() const { return std::llround(zb_audio_frame()) - base_frame_; }
+
+    // Starts the stream once the page has sound (after its first key or
+    // click), and renders it a little ahead of what the page plays.
+    void feed_audio() {
+        if (!synth_) {
+            const int rate = zb_audio_rate();
+            if (rate <= 0) return;
+            synth_ = std::make_unique<SpeakerSynth>(rate);
+            synth_->set_muted(muted_);
+            clock_.emplace(rate);
+            const double latency = std::clamp(options_.audio_latency_ms, 40.0, 2000.0);
+            latency_ = std::llround(latency * rate / 1000.0);
+            base_frame_ = std::llround(zb_audio_frame());
+            clock_->anchor(now_ms_, latency_);
+        }
+        const std::int64_t now = playing();
+        // What the page would have played already is rendered and dropped,
+        // so the stream stays in step with the page's clock.
+        while (synth_->position() < now) render(std::min<std::int64_t>(now - synth_->position(), block_size), false);
+        const std::int64_t ahead = now + latency_ / 2;
+        while (synth_->position() < ahead) render(std::min<std::int64_t>(ahead - synth_->position(), block_size), true);
+    }
+
+    void render(std::int64_t n, bool play) {
+        const std::int64_t first = synth_->position();
+        block_.resize(static_cast<std::size_t>(n));
+        synth_->render(block_.data(), block_.size());
+        // Silence need not travel: the page plays silence where it has nothing.
+        if (!play || std::all_of(block_.begin(), block_.end(), [](std::int16_t s) { return s == 0; })) return;
+        zb_audio_push(static_cast<double>(base_frame_ + first), block_.data(), static_cast<int>(n));
+    }
+
+    static constexpr std::int64_t block_size = 4096;
+
+    BrowserOptions options_;
+    double origin_ = 0;      // real time of virtual time 0
+    double last_yield_ = 0;  // when the page last had its event loop
+    double now_ms_ = 0;      // the virtual time last heard of
+
+    bool have_shown_ = false;
+    std::vector<std::uint8_t> rgba_;
+
+    PageKeyTranslator translator_;
+    std::deque<std::string> keys_;
+
+    std::unique_ptr<SpeakerSynth> synth_;
+    std::optional<AudioClock> clock_;
+    std::int64_t base_frame_ = 0;  // the page's audio frame of stream position 0
+    std::int64_t latency_ = 0;     // in samples
+    std::vector<std::int16_t> block_;
+    bool muted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_browser_backend(const BrowserOptions& options) {
+    return std::make_unique<BrowserBackend>(options);
+}
+
+}  // namespace console
+
+// ---- called by the page (strings in the two buffers below)
+
+namespace {
+char key_code_buffer[64];
+char key_key_buffer[64];
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* zb_key_code_buffer() { return key_code_buffer; }
+EMSCRIPTEN_KEEPALIVE char* zb_key_key_buffer() { return key_key_buffer; }
+
+// flags: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGraph. Returns 1 when the
+// page takes the key from the browser.
+EMSCRIPTEN_KEEPALIVE int zb_key_down(int flags, int repeat) {
+    if (!console::active) return 0;
+    key_code_buffer[sizeof key_code_buffer - 1] = key_key_buffer[sizeof key_key_buffer - 1] = '\0';
+    return console::active->key_down(key_code_buffer, key_key_buffer, flags, repeat != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void zb_key_up() {
+    if (!console::active) return;
+    key_code_buffer[sizeof key_code_buffer - 1] = '\0';
+    console::active->key_up(key_code_buffer);
+}
+
+EMSCRIPTEN_KEEPALIVE void zb_focus_lost() {
+    if (console::active) console::active->focus_lost();
+}
+
+// Returns the new state: 1 muted; -1 when no program runs.
+EMSCRIPTEN_KEEPALIVE int zb_toggle_mute() {
+    if (!console::active) return -1;
+    return console::active->toggle_mute() ? 1 : 0;
+}
+
+}  // extern "C"

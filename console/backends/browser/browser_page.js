@@ -1,0 +1,239 @@
+// The page side of the browser back-end (an emscripten JavaScript library):
+// the canvas, the sound stream, the keyboard and the page's buttons.
+//
+// The page hands over its elements as Module.screen = {box, canvas, mute,
+// fullscreen} (any may be missing). The canvas holds one pixel per mode
+// pixel and is scaled by CSS (image-rendering: pixelated) to 640m x 480m
+// device pixels for the largest whole m that fits, inside a box of the
+// border colour 704m x 528m (all of the screen in full screen), as the
+// window does.
+
+mergeInto(LibraryManager.library, {
+  $ZB: {
+    screen: null,
+    context: null,
+    image: null,
+    border: "",
+    listening: false,
+    audio: null,      // {context, rate, port | queue}
+    muted: false,
+
+    // The largest 640m x 480m (m whole, at least 1, in device pixels) that
+    // fits the area; a smaller area gets the largest 4:3 rectangle.
+    scale: function (areaW, areaH) {
+      var m = Math.floor(Math.min(areaW / 640, areaH / 480));
+      return m >= 1 ? m : Math.min(areaW / 640, areaH / 480);
+    },
+
+    layout: function () {
+      var s = ZB.screen;
+      if (!s || !s.box || !s.canvas) return;
+      var ratio = window.devicePixelRatio || 1;
+      var full = document.fullscreenElement === s.box;
+      var w, h, m;
+      if (full) {
+        w = window.innerWidth * ratio;
+        h = window.innerHeight * ratio;
+        m = ZB.scale(w, h);
+        s.box.style.width = "100vw";
+        s.box.style.height = "100vh";
+      } else {
+        var top = s.box.getBoundingClientRect().top + window.scrollY;
+        w = Math.max(window.innerWidth - 16, 160) * ratio;
+        h = Math.max(window.innerHeight - top - 48, 120) * ratio;
+        m = ZB.scale(w * 640 / 704, h * 480 / 528);
+        s.box.style.width = (704 * m / ratio) + "px";
+        s.box.style.height = (528 * m / ratio) + "px";
+      }
+      s.canvas.style.width = (640 * m / ratio) + "px";
+      s.canvas.style.height = (480 * m / ratio) + "px";
+    },
+
+    toggleFullscreen: function () {
+      var s = ZB.screen;
+      if (!s || !s.box || !s.box.requestFullscreen) return;
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+        return;
+      }
+      s.box.requestFullscreen().then(function () {
+        // In full screen the page may keep Escape, Alt-F4 and the like from the browser.
+        if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(function () {});
+      }).catch(function () {});
+    },
+
+    // The speaker's stream: sample chunks placed at audio frames of the
+    // page's audio clock; where none is, silence.
+    playerSource:
+      "class ZbSpeaker extends AudioWorkletProcessor {" +
+      "  constructor() { super(); this.chunks = []; this.port.onmessage = (e) => this.chunks.push(e.data); }" +
+      "  process(inputs, outputs) {" +
+      "    const out = outputs[0][0]; out.fill(0); zbPlay(this.chunks, currentFrame, out); return true;" +
+      "  }" +
+      "}" +
+      "registerProcessor('zb-speaker', ZbSpeaker);",
+
+    // Copies the queued chunks' samples for frames first.. into out, dropping
+    // what is past.
+    play: function (chunks, first, out) {
+      var i = 0;
+      while (chunks.length && i < out.length) {
+        var c = chunks[0], frame = first + i, end = c.start + c.samples.length;
+        if (end <= frame) { chunks.shift(); continue; }
+        if (c.start > frame) { i = Math.min(out.length, c.start - first); continue; }
+        var n = Math.min(out.length - i, end - frame);
+        out.set(c.samples.subarray(frame - c.start, frame - c.start + n), i);
+        i += n;
+      }
+    },
+
+    // Browsers allow sound from the page's first key or click on.
+    startAudio: function () {
+      if (ZB.audio) return;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) { ZB.audio = {}; return; }
+      var context = new Context();
+      var audio = { context: context, rate: 0 };
+      ZB.audio = audio;
+      context.resume();
+      if (context.audioWorklet) {
+        var source = "const zbPlay = " + ZB.play.toString() + ";" + ZB.playerSource;
+        var url = URL.createObjectURL(new Blob([source], { type: "application/javascript" }));
+        context.audioWorklet.addModule(url).then(function () {
+          var node = new AudioWorkletNode(context, "zb-speaker", { numberOfInputs: 0, outputChannelCount: [1] });
+          node.connect(context.destination);
+          audio.port = node.port;
+          audio.rate = context.sampleRate;
+        }).catch(function () {});
+      } else if (context.createScriptProcessor) {
+        // Pages not served from a secure origin have no audio worklet.
+        var node = context.createScriptProcessor(2048, 0, 1);
+        audio.queue = [];
+        node.onaudioprocess = function (e) {
+          var out = e.outputBuffer.getChannelData(0);
+          out.fill(0);
+          ZB.play(audio.queue, Math.round(e.playbackTime * context.sampleRate), out);
+        };
+        node.connect(context.destination);
+        audio.rate = context.sampleRate;
+      }
+    },
+
+    onKeyDown: function (e) {
+      ZB.startAudio();
+      stringToUTF8(e.code || "", Module["_zb_key_code_buffer"](), 64);
+      stringToUTF8(e.key || "", Module["_zb_key_key_buffer"](), 64);
+      var flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
+        (e.getModifierState && e.getModifierState("AltGraph") ? 16 : 0);
+      if (Module["_zb_key_down"](flags, e.repeat ? 1 : 0)) e.preventDefault();
+    },
+
+    onKeyUp: function (e) {
+      stringToUTF8(e.code || "", Module["_zb_key_code_buffer"](), 64);
+      Module["_zb_key_up"]();
+      if (e.code === "AltLeft" || e.code === "AltRight") e.preventDefault();
+    },
+
+    onBlur: function () { Module["_zb_focus_lost"](); },
+    onPointer: function () { ZB.startAudio(); },
+
+    showMuted: function () {
+      var b = ZB.screen && ZB.screen.mute;
+      if (b) {
+        b.textContent = ZB.muted ? "Sound off (F12)" : "Sound on (F12)";
+        b.setAttribute("aria-pressed", ZB.muted ? "true" : "false");
+      }
+    },
+  },
+
+  zb_page_attach__deps: ["$ZB"],
+  zb_page_attach: function (muted) {
+    ZB.screen = Module["screen"] || null;
+    ZB.muted = !!muted;
+    ZB.showMuted();
+    if (ZB.listening) return;
+    ZB.listening = true;
+    window.addEventListener("keydown", ZB.onKeyDown, true);
+    window.addEventListener("keyup", ZB.onKeyUp, true);
+    window.addEventListener("blur", ZB.onBlur);
+    window.addEventListener("pointerdown", ZB.onPointer, true);
+    window.addEventListener("resize", ZB.layout);
+    document.addEventListener("fullscreenchange", ZB.layout);
+    var s = ZB.screen;
+    if (s && s.mute) s.mute.addEventListener("click", function () { Module["_zb_toggle_mute"](); });
+    if (s && s.fullscreen) s.fullscreen.addEventListener("click", ZB.toggleFullscreen);
+    ZB.layout();
+  },
+
+  zb_page_detach__deps: ["$ZB"],
+  zb_page_detach: function () {
+    if (!ZB.listening) return;
+    ZB.listening = false;
+    window.removeEventListener("keydown", ZB.onKeyDown, true);
+    window.removeEventListener("keyup", ZB.onKeyUp, true);
+    window.removeEventListener("blur", ZB.onBlur);
+  },
+
+  zb_page_draw__deps: ["$ZB"],
+  zb_page_draw: function (rgba, width, height, border) {
+    var s = ZB.screen;
+    if (!s || !s.canvas) return;
+    if (s.canvas.width !== width || s.canvas.height !== height || !ZB.image) {
+      s.canvas.width = width;
+      s.canvas.height = height;
+      ZB.context = s.canvas.getContext("2d");
+      ZB.image = ZB.context.createImageData(width, height);
+    }
+    ZB.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    ZB.context.putImageData(ZB.image, 0, 0);
+    var colour = "#" + (border >>> 0).toString(16).padStart(6, "0");
+    if (colour !== ZB.border && s.box) {
+      s.box.style.backgroundColor = colour;
+      ZB.border = colour;
+    }
+    if (Module["onFrame"]) Module["onFrame"]();
+  },
+
+  zb_page_program: function (name) {
+    document.title = "ZORBLATT - " + UTF8ToString(name);
+    if (Module["onProgram"]) Module["onProgram"](UTF8ToString(name));
+  },
+
+  zb_page_muted__deps: ["$ZB"],
+  zb_page_muted: function (muted) {
+    ZB.muted = !!muted;
+    ZB.showMuted();
+  },
+
+  zb_page_toggle_fullscreen__deps: ["$ZB"],
+  zb_page_toggle_fullscreen: function () { ZB.toggleFullscreen(); },
+
+  // Every key text handed to the program, for the page's tests (Module.keysGiven).
+  zb_page_key_given: function (text, length) {
+    var log = Module["keysGiven"];
+    if (!log) return;
+    var codes = [];
+    for (var i = 0; i < length; ++i) codes.push(HEAPU8[text + i]);
+    log.push(codes);
+  },
+
+  zb_audio_rate__deps: ["$ZB"],
+  zb_audio_rate: function () { return ZB.audio && ZB.audio.rate ? ZB.audio.rate : 0; },
+
+  zb_audio_frame__deps: ["$ZB"],
+  zb_audio_frame: function () {
+    var a = ZB.audio;
+    return a && a.rate ? a.context.currentTime * a.rate : 0;
+  },
+
+  zb_audio_push__deps: ["$ZB"],
+  zb_audio_push: function (first, samples, count) {
+    var a = ZB.audio;
+    if (!a || !a.rate) return;
+    var data = new Float32Array(count);
+    for (var i = 0; i < count; ++i) data[i] = HEAP16[(samples >> 1) + i] / 32768;
+    var chunk = { start: first, samples: data };
+    if (a.port) a.port.postMessage(chunk, [data.buffer]);
+    else if (a.queue) a.queue.push(chunk);
+  },
+});

@@ -1,0 +1,142 @@
+// The page's side of the run (runs inside the module, before it starts):
+// which program starts, the run contract in the module's environment, and
+// the disk (the preloaded pictures, main.pac's marker kept in IndexedDB).
+//
+// Query parameters:
+//   program=NAME   the program to start (default zorblatt)
+//   fresh          forget the kept main.pac (a fresh start), then start
+//   mute           start with the sound off
+// and for tests, a headless run with virtual time that never sleeps:
+//   run=headless&keys=SCRIPT[&name=CASE][&chain=follow|stop][&adapter=mono]
+// whose dumps (CASE.txt, CASE.png, CASE-SNAP.*) and trace (CASE.trace) the
+// page hands over as window.zorblattRun = {status, files: {NAME: base64}, errors}.
+
+(function () {
+  var params = new URLSearchParams(window.location.search);
+  var page = Module["page"] || {};
+  var errors = [];
+  Module["printErr"] = function (text) {
+    errors.push(text);
+    if (page.error) page.error(text);
+  };
+  Module["print"] = Module["printErr"];
+
+  var program = params.get("program") || "zorblatt";
+  if (!/^[A-Za-z0-9_.]{1,16}$/.test(program)) program = "zorblatt";
+  Module["thisProgram"] = program.toLowerCase();
+
+  var headless = params.get("run") === "headless";
+  var caseName = params.get("name") || "run";
+  if (!/^[A-Za-z0-9_]{1,64}$/.test(caseName)) caseName = "run";
+  var out = "/run/out";
+  var saved = "/saved";
+
+  // The disk's main.pac as the programs find it: its name without regard to case.
+  function markerFile() {
+    var names = FS.readdir("/disk");
+    for (var i = 0; i < names.length; ++i) {
+      if (names[i].toLowerCase() === "main.pac") return "/disk/" + names[i];
+    }
+    return null;
+  }
+
+  var lastSaved = null;
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Keeps main.pac in IndexedDB when a program has changed it.
+  function saveDisk() {
+    if (headless) return;
+    try {
+      var file = markerFile();
+      if (!file) return;
+      var bytes = FS.readFile(file);
+      if (sameBytes(bytes, lastSaved)) return;
+      FS.writeFile(saved + "/main.pac", bytes);
+      lastSaved = bytes;
+      FS.syncfs(false, function () {});
+    } catch (e) {
+      errors.push("cannot keep main.pac: " + e);
+    }
+  }
+
+  if (params.has("fresh")) {
+    // Forget the kept disk, then start again without the parameter.
+    addRunDependency("zorblatt-fresh");
+    var request = indexedDB.deleteDatabase(saved);
+    request.onsuccess = request.onerror = request.onblocked = function () {
+      params.delete("fresh");
+      var query = params.toString();
+      window.location.replace(window.location.pathname + (query ? "?" + query : ""));
+    };
+    return;
+  }
+
+  Module["preRun"] = Module["preRun"] || [];
+  Module["preRun"].push(function () {
+    if (headless) {
+      ENV["ZORBLATT_CONSOLE"] = "headless";
+      FS.mkdirTree(out);
+      FS.writeFile("/run/keys.txt", params.get("keys") || "");
+      ENV["ZORBLATT_KEYS"] = "/run/keys.txt";
+      ENV["ZORBLATT_SCREEN"] = out + "/" + caseName;
+      ENV["ZORBLATT_TRACE"] = out + "/" + caseName + ".trace";
+      ENV["ZORBLATT_CHAIN"] = params.get("chain") || "follow";
+      if (params.has("adapter")) ENV["ZORBLATT_ADAPTER"] = params.get("adapter");
+      return;
+    }
+    // The page is the window.
+    ENV["ZORBLATT_CONSOLE"] = "window";
+    if (params.has("mute")) ENV["ZORBLATT_MUTE"] = "1";
+    FS.mkdir(saved);
+    FS.mount(IDBFS, {}, saved);
+    addRunDependency("zorblatt-saved");
+    FS.syncfs(true, function () { removeRunDependency("zorblatt-saved"); });
+  });
+
+  Module["onRuntimeInitialized"] = function () {
+    FS.chdir("/disk");
+    if (headless) return;
+    // A kept main.pac of the same size as this build's takes its place.
+    try {
+      var file = markerFile();
+      var kept = FS.analyzePath(saved + "/main.pac");
+      if (file && kept.exists) {
+        var bytes = FS.readFile(saved + "/main.pac");
+        if (bytes.length === FS.stat(file).size) FS.writeFile(file, bytes);
+        lastSaved = bytes;
+      }
+    } catch (e) {
+      errors.push("cannot read the kept main.pac: " + e);
+    }
+    document.addEventListener("visibilitychange", function () {
+      if (document.visibilityState === "hidden") saveDisk();
+    });
+  };
+
+  Module["onProgram"] = function () { saveDisk(); };
+
+  Module["ended"] = function (status) {
+    if (headless) {
+      var files = {};
+      try {
+        FS.readdir(out).forEach(function (name) {
+          if (name === "." || name === "..") return;
+          var bytes = FS.readFile(out + "/" + name);
+          var text = "";
+          for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+          files[name] = btoa(text);
+        });
+      } catch (e) {
+        errors.push("cannot read the run's files: " + e);
+      }
+      window.zorblattRun = { status: status, files: files, errors: errors };
+      return;
+    }
+    saveDisk();
+    if (page.ended) page.ended(status);
+  };
+})();
