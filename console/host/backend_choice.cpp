@@ -1,6 +1,7 @@
 #include "backend_choice.h"
 
 #include "headless_backend.h"
+#include "recording_backend.h"
 #include "keyscript.h"
 #ifdef ZORBLATT_HAVE_WINDOW
 #include "window_backend.h"
@@ -76,9 +77,15 @@ std::variant<HostBackend, ContractError> make_terminal(const RunContract& contra
 }  // namespace
 
 std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name) {
-    if (contract.kind == RunContract::Kind::headless) return make_headless(contract);
-    if (contract.kind == RunContract::Kind::terminal) return make_terminal(contract);
-    return make_window(contract, program_name);
+    auto made = contract.kind == RunContract::Kind::headless   ? make_headless(contract)
+                : contract.kind == RunContract::Kind::terminal ? make_terminal(contract)
+                                                               : make_window(contract, program_name);
+    // ZORBLATT_RECORD: the whole run as a GIF, whatever shows it.
+    auto* host = std::get_if<HostBackend>(&made);
+    if (host && !contract.record_path.empty()) {
+        host->backend = make_recording_backend(std::move(host->backend), {contract.record_path, contract.record_scale});
+    }
+    return made;
 }
 
 void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered) {

@@ -67,6 +67,12 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     const std::string mute = value_or(env, "ZORBLATT_MUTE", "");
     c.mute = !mute.empty() && mute != "0";
 
+    c.record_path = value_or(env, "ZORBLATT_RECORD", "");
+    const std::string scale = value_or(env, "ZORBLATT_RECORD_SCALE", "1");
+    auto [end, scale_ec] = std::from_chars(scale.data(), scale.data() + scale.size(), c.record_scale);
+    if (scale_ec != std::errc() || end != scale.data() + scale.size() || c.record_scale < 1 || c.record_scale > 8)
+        return bad_value("ZORBLATT_RECORD_SCALE", "a whole number from 1 to 8", scale);
+
     c.keys_path = value_or(env, "ZORBLATT_KEYS", "");
     if (set_and_not_empty(env, "ZORBLATT_SCREEN")) c.screen_prefix = *env("ZORBLATT_SCREEN");
     if (set_and_not_empty(env, "ZORBLATT_TRACE")) c.trace_file = *env("ZORBLATT_TRACE");

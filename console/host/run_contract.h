@@ -18,6 +18,8 @@ struct RunContract {
     bool chain_stop = false;                  // ZORBLATT_CHAIN=stop
     bool monochrome = false;                  // ZORBLATT_ADAPTER=mono
     bool mute = false;                        // ZORBLATT_MUTE
+    std::string record_path;                  // ZORBLATT_RECORD: a GIF of the whole run; "" for none
+    int record_scale = 1;                     // ZORBLATT_RECORD_SCALE: 1-8 pixels a mode pixel
     std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start
     std::size_t keys_resume = 0;              // ZORBLATT_KEYS_POS, left by an exec start
     std::string path;                         // PATH, where programs outside the table are found

@@ -21,7 +21,8 @@ Core::~Core() = default;
 
 void Core::advance(double ms) {
     if (ms > 0) now += ms;
-    if (!backend.realtime()) {
+    const bool realtime = backend.realtime();
+    if (!realtime && !backend.wants_frames()) {
         // Nothing is shown: the frames that passed are only counted, at once
         // however many they are.
         if (now >= next_frame && std::isfinite(now)) {
@@ -48,6 +49,15 @@ void Core::advance(double ms) {
             have_last_frame = true;
         }
         backend.present(last_frame, changed, t);
+        if (!realtime) {
+            // The program does not run meanwhile: nothing can change before
+            // the next blink or cursor phase, so the frames up to it pass at once.
+            const long skip = std::min<long>(cursor_toggle_frames - 1 - frame_count % cursor_toggle_frames,
+                                             now >= next_frame ? static_cast<long>((now - next_frame) / frame_ms) + 1 : 0);
+            frame_count += skip;
+            next_frame += static_cast<double>(skip) * frame_ms;
+            continue;
+        }
         backend.sleep_until(t);
         // Input at frame times too, so closing the window ends a program
         // that is busy without looking for keys.

@@ -81,6 +81,10 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
          "ZORBLATT_CHAIN must be \"follow\" or \"stop\", not \"skip\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_ADAPTER", "ega"}},
          "ZORBLATT_ADAPTER must be \"colour\" or \"mono\", not \"ega\""},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_RECORD_SCALE", "9"}},
+         "ZORBLATT_RECORD_SCALE must be a whole number from 1 to 8, not \"9\""},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_RECORD_SCALE", "2x"}},
+         "ZORBLATT_RECORD_SCALE must be a whole number from 1 to 8, not \"2x\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_START", "fork"}},
          "ZORBLATT_START must be \"process\" or \"exec\", not \"fork\""},
     };
@@ -95,7 +99,9 @@ TEST(RunContractValue, ReadsTheRestAsGiven) {
                                        {"ZORBLATT_CHAIN", "stop"},
                                        {"ZORBLATT_ADAPTER", "mono"},
                                        {"ZORBLATT_MUTE", "1"},
-                                       {"ZORBLATT_KEYS_POS", "17"}});
+                                       {"ZORBLATT_KEYS_POS", "17"},
+                                       {"ZORBLATT_RECORD", "/tmp/run.gif"},
+                                       {"ZORBLATT_RECORD_SCALE", "3"}});
     EXPECT_EQ(c.keys_path, "k.txt");
     EXPECT_EQ(c.screen_prefix, "/tmp/s");
     EXPECT_FALSE(c.trace_file);  // empty is unset
@@ -103,6 +109,8 @@ TEST(RunContractValue, ReadsTheRestAsGiven) {
     EXPECT_TRUE(c.monochrome);
     EXPECT_TRUE(c.mute);
     EXPECT_EQ(c.keys_resume, 17u);
+    EXPECT_EQ(c.record_path, "/tmp/run.gif");
+    EXPECT_EQ(c.record_scale, 3);
     EXPECT_FALSE(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_MUTE", "0"}}).mute);
     EXPECT_EQ(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_KEYS_POS", "x"}}).keys_resume, 0u);
 }
