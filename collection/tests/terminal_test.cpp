@@ -177,6 +177,21 @@ TEST_F(Pane, QuizShowsItsQuestionInItsColours) {
     EXPECT_NE(lines_of(colours()).at(0).find("\x1b[48;2;0;0;170m"), std::string::npos);
 }
 
+TEST_F(Pane, SpeakerPlaysOnTheSoundDevice) {
+    // SDL's file-writing audio driver stands for the sound card.
+    const fs::path sound = dir / "sound.raw";
+    start("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + quoted(sound.string()) + " ./quizzard");
+    ASSERT_TRUE(wait_for_text("QUIZZARD TEST")) << screen();
+    keys("x");
+    ASSERT_TRUE(wait_for_text("Question #  1")) << screen();
+    keys("d");  // the right answer: a rising sweep
+    auto sounded = [&] {
+        const std::string samples = slurp(sound);
+        return samples.find_first_not_of('\0') != std::string::npos;
+    };
+    ASSERT_TRUE(wait_for([&](const std::string&) { return sounded(); }, 10));
+}
+
 TEST_F(Pane, ColourTesterShowsItsChart) {
     start("./tintomat");
     ASSERT_TRUE(wait_for_text("(Y/N/Q)")) << screen();

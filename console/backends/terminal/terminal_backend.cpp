@@ -6,6 +6,10 @@
 
 #include <console_keys>
 
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+#include "speaker_stream.h"
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -204,6 +208,10 @@ private:
 
     // Real time of virtual time 0.
     Clock::time_point origin_{};
+
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    std::unique_ptr<SpeakerStream> sound_;  // none: silent
+#endif
 };
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& options) {
@@ -216,7 +224,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
         return nullptr;
     }
     std::unique_ptr<TerminalBackend> b(new TerminalBackend(options));
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    // Opened before the terminal is set up, so that nothing the sound
+    // libraries do at the start comes between the two.
+    if (options.sound) b->sound_ = SpeakerStream::open(options.mute, 50);
+#endif
     if (!b->set_up()) return nullptr;
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (b->sound_) b->sound_->start();
+#endif
     return b;
 }
 
@@ -541,8 +557,12 @@ void TerminalBackend::redraw() {
 // ---------------------------------------------------------------- sound and time
 
 void TerminalBackend::speaker(double at_ms, float hz) {
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (sound_) sound_->speaker(at_ms, hz);
+#else
     (void)at_ms;
     (void)hz;
+#endif
 }
 
 void TerminalBackend::sleep_until(double now_ms) {
@@ -579,12 +599,19 @@ void TerminalBackend::start_program(std::string_view name) {
     // The new program's clock starts at 0 now; the screen stays as it is
     // until the program draws on it.
     origin_ = Clock::now();
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (sound_) sound_->restart_clock();
+#endif
 }
 
 void TerminalBackend::finish(double now_ms) {
     (void)now_ms;
     if (finished_) return;
     finished_ = true;
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (sound_) sound_->drain();
+    sound_.reset();
+#endif
     restore();
 }
 

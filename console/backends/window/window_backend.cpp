@@ -14,32 +14,6 @@ namespace console {
 
 namespace {
 
-// Standard error sent to /dev/null while it lives: the sound libraries
-// print their own complaints there on a machine without a sound card,
-// where the program simply runs silent.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            ::dup2(saved_, 2);
-            ::close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 // Keys the host delivers faster than the program reads them wait here; the
 // core's own keyboard buffer drops what it cannot hold.
 constexpr std::size_t max_waiting_keys = 64;
@@ -149,59 +123,24 @@ bool WindowBackend::open_window(const WindowOptions& options) {
 
 void WindowBackend::open_audio(bool mute, double latency_ms) {
     muted_ = mute;
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the program runs silent
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &WindowBackend::audio_callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (audio_ == 0 || have.freq <= 0) {
-        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    // The device starts paused: nothing runs the callback yet.
-    synth_ = std::make_unique<SpeakerSynth>(have.freq);
-    synth_->set_muted(mute);
-    audio_clock_.emplace(have.freq);
-    audio_block_ = have.samples;
-    const double latency = std::isfinite(latency_ms) ? std::clamp(latency_ms, 0.0, 2000.0) : 50.0;
-    audio_latency_ = std::llround(latency * have.freq / 1000.0);
+    sound_ = SpeakerStream::open(mute, latency_ms);  // none: the program runs silent
 }
 
 void WindowBackend::start_clocks() {
     origin_ = Clock::now();
     last_pump_ = origin_ - pump_interval;
-    if (audio_ == 0) return;
-    SDL_LockAudioDevice(audio_);
-    audio_clock_->anchor(0.0, synth_->position() + audio_latency_);
-    SDL_UnlockAudioDevice(audio_);
-    // One stream from here to the end: the device is never paused per tone.
-    SDL_PauseAudioDevice(audio_, 0);
+    if (sound_) sound_->start();
 }
 
 void WindowBackend::start_program(std::string_view name) {
     if (window_) SDL_SetWindowTitle(window_, ("ZORBLATT - " + std::string(name)).c_str());
-    // The new program's clock starts at 0 now. Its sound follows what the
-    // stream still holds of the last program's, with no gap and no click.
+    // The new program's clock starts at 0 now, its sound right after the last one's.
     origin_ = Clock::now();
-    if (audio_ == 0) return;
-    SDL_LockAudioDevice(audio_);
-    audio_clock_->anchor(0.0, std::max(synth_->position() + audio_latency_, synth_->last_edge() + 1));
-    SDL_UnlockAudioDevice(audio_);
+    if (sound_) sound_->restart_clock();
 }
 
 void WindowBackend::close() {
-    if (audio_ != 0) {
-        SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-    }
+    sound_.reset();
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -212,7 +151,7 @@ void WindowBackend::close() {
     }
 }
 
-int WindowBackend::audio_rate() const { return audio_clock_ ? audio_clock_->rate() : 0; }
+int WindowBackend::audio_rate() const { return sound_ ? sound_->rate() : 0; }
 
 bool WindowBackend::fullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -327,29 +266,8 @@ void WindowBackend::draw(bool whole, int first_row, int end_row) {
 
 // ---------------------------------------------------------------- sound
 
-void WindowBackend::audio_callback(void* self, Uint8* stream, int len) {
-    auto* b = static_cast<WindowBackend*>(self);
-    const auto n = static_cast<std::size_t>(std::max(len, 0)) / sizeof(std::int16_t);
-    b->synth_->render(reinterpret_cast<std::int16_t*>(stream), n);
-}
-
 void WindowBackend::speaker(double at_ms, float hz) {
-    if (audio_ == 0 || !std::isfinite(at_ms)) return;
-    const std::int64_t latency = audio_latency_;
-    const std::int64_t min_lead = std::min<std::int64_t>(audio_block_, latency);
-    const std::int64_t max_lead = latency + audio_clock_->rate() / 5;
-    SDL_LockAudioDevice(audio_);
-    const std::int64_t rendered = synth_->position();
-    std::int64_t at = audio_clock_->sample_at(at_ms);
-    // While the speaker is quiet, the stream may be set anew against
-    // virtual time (the program fell behind, or the two clocks drifted
-    // apart); during a run of tones it never is, so the run stays whole.
-    if (synth_->silent() && (at < rendered + min_lead || at > rendered + max_lead)) {
-        audio_clock_->anchor(at_ms, rendered + latency);
-        at = rendered + latency;
-    }
-    synth_->add_edge(at, hz);
-    SDL_UnlockAudioDevice(audio_);
+    if (sound_) sound_->speaker(at_ms, hz);
 }
 
 // ---------------------------------------------------------------- input and time
@@ -404,11 +322,7 @@ void WindowBackend::run(WindowCommand command) {
         case WindowCommand::toggle_fullscreen: set_fullscreen(!fullscreen()); break;
         case WindowCommand::toggle_mute:
             muted_ = !muted_;
-            if (audio_ != 0) {
-                SDL_LockAudioDevice(audio_);
-                synth_->set_muted(muted_);
-                SDL_UnlockAudioDevice(audio_);
-            }
+            if (sound_) sound_->set_muted(muted_);
             break;
         case WindowCommand::none: break;
     }
@@ -443,21 +357,7 @@ void WindowBackend::finish(double now_ms) {
     (void)now_ms;
     if (finished_) return;
     finished_ = true;
-    // (last_edge is only written on this thread.)
-    if (audio_ != 0 && !muted_ && synth_->last_edge() >= 0) {
-        // Let the sound already given play out, for a few seconds at most.
-        const auto give_up = Clock::now() + std::chrono::seconds(3);
-        for (;;) {
-            SDL_LockAudioDevice(audio_);
-            const bool done = synth_->silent() &&
-                              synth_->position() >= synth_->last_edge() + SpeakerSynth::ramp_samples + audio_block_;
-            SDL_UnlockAudioDevice(audio_);
-            if (done || Clock::now() >= give_up) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        // The device's own buffer still holds the last block or two.
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
+    if (sound_) sound_->drain();
     close();
 }
 

@@ -4,7 +4,7 @@
 
 #include "key_map.h"
 #include "picture.h"
-#include "speaker_synth.h"
+#include "speaker_stream.h"
 #include "window_backend.h"
 
 #include <SDL.h>
@@ -58,7 +58,6 @@ private:
     void handle(const SDL_Event& event);
     void run(WindowCommand command);
     void draw(bool whole, int first_row, int end_row);
-    static void SDLCALL audio_callback(void* self, Uint8* stream, int len);
 
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
@@ -84,12 +83,8 @@ private:
     // Real time of virtual time 0.
     Clock::time_point origin_{};
 
-    // Sound: the synthesizer runs on the device's thread, under its lock.
-    SDL_AudioDeviceID audio_ = 0;
-    std::unique_ptr<SpeakerSynth> synth_;
-    std::optional<AudioClock> audio_clock_;
-    int audio_block_ = 0;
-    std::int64_t audio_latency_ = 0;  // in samples
+    // Sound, when there is a device.
+    std::unique_ptr<SpeakerStream> sound_;
     bool muted_ = false;
     bool finished_ = false;
 };
