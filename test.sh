@@ -15,8 +15,9 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# A short libFuzzer run of the picture engine (clang, AddressSanitizer).
+# Short libFuzzer runs (clang, AddressSanitizer) of the picture engine, the
+# key-script parser, and the window-state and drive-mapping parsers.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORBLATT_FUZZ=ON -DZORBLATT_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz --target picture_fuzzer
-ctest --test-dir build-fuzz --output-on-failure -R picture_fuzzer_short_run
+cmake --build build-fuzz --target picture_fuzzer keyscript_fuzzer environment_fuzzer
+ctest --test-dir build-fuzz --output-on-failure -R '_fuzzer_short_run$'
