@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,15 +15,49 @@ extern char** environ;
 
 namespace traz {
 
-int host_main(int argc, char** argv, const std::function<int(dos::Services&, std::string_view)>& program) {
+namespace {
+
+const char not_enough_memory[] = "not enough memory\r\n";
+
+// Memory kept back from the start, so that running out of it later still
+// leaves room to put a parked file back and say so.
+void* reserve = nullptr;
+
+void out_of_memory() {
+    if (reserve) {
+        std::free(reserve);
+        reserve = nullptr;
+        throw std::bad_alloc();
+    }
+    // Nothing left even to unwind: say so and stop.
+    (void)!::write(1, not_enough_memory, sizeof not_enough_memory - 1);
+    _exit(2);
+}
+
+}  // namespace
+
+int host_main(int argc, char** argv, const char* name, const std::function<int(dos::Services&, std::string_view)>& program) {
+    reserve = std::malloc(64 * 1024);
+    if (!reserve) {
+        (void)!::write(1, not_enough_memory, sizeof not_enough_memory - 1);
+        return 2;
+    }
+    std::memset(reserve, 0, 64 * 1024);
+    std::set_new_handler(out_of_memory);
     try {
         dos::HostSetup setup;
+        setup.program = name;
         for (char** e = environ; e && *e; ++e) setup.environment.emplace_back(*e);
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) setup.working_directory = cwd;
         std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         std::string error;
-        auto services = dos::open_host(setup, error);
+        if (char* cwd = getcwd(nullptr, 0)) {
+            setup.working_directory = cwd;
+            std::free(cwd);
+        } else {
+            error = std::string("Current folder cannot be read: ") + std::strerror(errno);
+        }
+        std::optional<dos::Services> services;
+        if (error.empty()) services = dos::open_host(setup, error);
         if (!services) {
             std::string text = error + "\r\n";
             (void)!::write(1, text.data(), text.size());
@@ -29,8 +65,7 @@ int host_main(int argc, char** argv, const std::function<int(dos::Services&, std
         }
         return program(*services, dos::command_tail(arguments));
     } catch (const std::bad_alloc&) {
-        static const char text[] = "not enough memory\r\n";
-        (void)!::write(1, text, sizeof text - 1);
+        (void)!::write(1, not_enough_memory, sizeof not_enough_memory - 1);
         return 2;
     }
 }

@@ -1,19 +1,22 @@
 // The file mover.
 //
-// On one drive a file is moved by renaming it through the temporary name
-// "TRAZ.$$$", so that the source keeps its name until the old target is
-// gone; between drives the whole element is handed to DUPLO.EXE.
+// On one drive a file is moved by taking it away from its name (parking it)
+// in the current directory of its drive, so that the source keeps its name
+// until the old target is gone; between drives the whole element is handed
+// to DUPLO.EXE.
 //
 // Nothing is ever lost:
-// - the temporary name is never deleted: a file under it is what an earlier
-//   failed move left behind. The rename to it then fails (DOS refuses an
-//   existing name) and the move is reported as failed; the file stays
-//   until the user renames it;
+// - a parked file waits under a name of this run's own that no search
+//   lists and no other run uses (DOS used "TRAZ.$$$", which another run or
+//   a file of that name could take), and no file is deleted to make room
+//   for it;
 // - the old target goes and the file takes its place in one step
-//   (replace_file), so a rename that fails after the delete cannot lose it;
+//   (unpark_file), so a rename that fails after the delete cannot lose it;
 // - interrupts are held off while a file is away from its real name;
 // - a path longer than its buffer is reported and skipped, never cut into
-//   another name.
+//   another name;
+// - a copy program that was killed is reported, and what it left is put
+//   back.
 #include "traz.h"
 
 namespace traz {
@@ -56,7 +59,7 @@ char drive_of(std::string_view path, char current_drive) {
     return path.size() >= 2 && path[1] == ':' ? path[0] : current_drive;
 }
 
-std::string temporary_name(const std::string& drive_prefix) { return drive_prefix + "TRAZ.$$$"; }
+std::string parking_folder(const std::string& drive_prefix) { return drive_prefix; }
 
 std::string target_for(const std::string& target_path, std::optional<std::size_t> name_slot, std::string_view name) {
     if (!name_slot) return target_path;
@@ -125,13 +128,27 @@ int usage(Program& p) {
     return 1;
 }
 
-// Moves one file through the temporary name of its drive.
-bool move_file(Program& p, const std::string& source, const std::string& destination, const std::string& temporary) {
+// Moves one file, parked in the current directory of its drive meanwhile.
+bool move_file(Program& p, const std::string& source, const std::string& destination, const std::string& parking) {
     dos::InterruptHold hold(p.dos);
-    if (p.dos.rename_file(source, temporary) != dos::ok) return false;
-    if (p.dos.replace_file(temporary, destination) == dos::ok) return true;
-    p.dos.rename_file(temporary, source);
+    dos::Parked parked;
+    if (p.dos.park_file(source, parking, parked) != dos::ok) return false;
+    try {
+        if (p.dos.unpark_file(parked, destination, true) == dos::ok) return true;
+    } catch (...) {
+        // Out of memory: the file goes back before the program stops.
+        p.dos.restore_parked(parked);
+        throw;
+    }
+    p.dos.restore_parked(parked);
     return false;
+}
+
+void report_failure(Program& p, const std::string& source_path) {
+    if (p.quiet)
+        p.say("Can't move " + source_path + line_end);
+    else
+        p.say(std::string(" Can't!") + line_end);
 }
 
 std::optional<std::string> find_program(Program& p) {
@@ -150,7 +167,7 @@ std::optional<std::string> find_program(Program& p) {
     return std::nullopt;
 }
 
-void move_between_drives(Program& p, const std::string& source_path) {
+void move_between_drives(Program& p, const Element& e, const std::string& source_path) {
     std::string tail = copy_tail(p.quiet, p.ask_each, source_path, p.target_path);
     if (tail.size() > max_tail) {
         p.say(source_path + ": Command too long" + line_end);
@@ -161,12 +178,21 @@ void move_between_drives(Program& p, const std::string& source_path) {
         p.say(std::string("Can't spawn DUPLO.EXE") + line_end);
         return;
     }
-    p.dos.run_program(*program, tail);
+    const dos::ProgramEnd end = p.dos.run_program(*program, tail);
+    if (!end.started) {
+        p.say(std::string("Can't spawn DUPLO.EXE") + line_end);
+    } else if (end.killed) {
+        // It could not say so itself, and it may have left a file away from
+        // its name or an unfinished copy.
+        p.dos.recover_after(end.id, e.drive_prefix + e.directory_part);
+        p.dos.recover_after(end.id, p.target_path.substr(0, dos::name_start(p.target_path)));
+        report_failure(p, source_path);
+    }
 }
 
 void move_on_drive(Program& p, const Element& e, const std::string& pattern_path) {
     const std::string folder = e.drive_prefix + e.directory_part;
-    const std::string temporary = temporary_name(e.drive_prefix);
+    const std::string parking = parking_folder(e.drive_prefix);
     bool found_any = false;
     dos::SearchRecord search;
     for (int r = p.dos.find_first(pattern_path, search); r == dos::ok; r = p.dos.find_next(search)) {
@@ -202,12 +228,10 @@ void move_on_drive(Program& p, const Element& e, const std::string& pattern_path
         } else if (!p.quiet) {
             p.say(std::string(target_exists ? "Replacing " : "Moving ") + source_path + " --> " + target + " ...");
         }
-        if (move_file(p, source_path, target, temporary)) {
+        if (move_file(p, source_path, target, parking)) {
             if (!p.quiet) p.say(std::string(" Done") + line_end);
-        } else if (p.quiet) {
-            p.say("Can't move " + source_path + line_end);
         } else {
-            p.say(std::string(" Can't!") + line_end);
+            report_failure(p, source_path);
         }
     }
     if (!found_any) p.say(pattern_path + ": Not found" + line_end);
@@ -229,7 +253,7 @@ void move_element(Program& p, std::string_view element) {
     const char source_drive = drive_of(source_path, p.current_drive);
     const char target_drive = drive_of(p.target_path, p.current_drive);
     if (source_drive != target_drive)
-        move_between_drives(p, source_path);
+        move_between_drives(p, e, source_path);
     else
         move_on_drive(p, e, source_path);
 }

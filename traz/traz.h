@@ -61,8 +61,9 @@ Element split_element(std::string_view element);
 // The drive a path lies on: its prefix letter, else the current drive.
 char drive_of(std::string_view path, char current_drive);
 
-// "TRAZ.$$$" in the current directory of the element's drive.
-std::string temporary_name(const std::string& drive_prefix);
+// Where a file waits while it is moved: the current directory of the
+// element's drive ("" or "D:"), under a parking name of the run's own.
+std::string parking_folder(const std::string& drive_prefix);
 
 // The target of one found file.
 std::string target_for(const std::string& target_path, std::optional<std::size_t> name_slot, std::string_view name);

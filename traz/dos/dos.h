@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,8 @@ enum : int {
     not_same_device = 17,
     no_more_files = 18,
     file_exists = 80,
-    same_file = 0x100,  // copy_file only: source and target are one host file
-    interrupted = 0x101 // copy_file only: an interrupt arrived while copying
+    same_file = 0x100,  // copies only: source and target are one host file
+    interrupted = 0x101 // copies only: an interrupt arrived while copying
 };
 
 // File attribute bits.
@@ -34,9 +35,25 @@ constexpr int end_of_input = -1;
 // The program's own search record. find_first fills it, find_next goes on
 // from it; the moves made between the calls do not disturb it.
 struct SearchRecord {
-    std::string name;                  // the name found, as DOS shows it
-    std::string folder;                // host folder searched
-    std::vector<std::string> pending;  // host names still to report, the next one last
+    std::string name;                   // the name found, as DOS shows it
+    std::vector<std::string> pending;   // host names still to report, the next one last
+    std::shared_ptr<const void> folder; // the folder searched, held by the layer
+};
+
+// A file taken away from its name under a parking name of this run's own,
+// which no search lists and no other run uses, until it gets a name again
+// (unpark_file, restore_parked) or is deleted (drop_parked).
+struct Parked {
+    int id = -1;             // the layer's record of it
+    bool read_only = false;  // its attribute
+};
+
+// How a started program ended.
+struct ProgramEnd {
+    bool started = false;  // false: it could not be started, nothing ran
+    bool killed = false;   // ended by a signal, not by its own exit
+    int status = 0;        // its exit status, or the signal that ended it
+    int id = 0;            // its process number, which names what it leaves on disk
 };
 
 struct Services {
@@ -46,30 +63,41 @@ struct Services {
     std::function<std::optional<int>(const std::string& path)> get_attributes;
     // Open for reading and close: true for a regular file that DOS sees.
     std::function<bool(const std::string& path)> file_exists;
-    std::function<int(const std::string& path)> delete_file;
-    // Refuses an existing new name, as DOS does.
-    std::function<int(const std::string& from, const std::string& to)> rename_file;
-    // Deletes "to" (a read-only or missing "to" as delete_file treats it) and
-    // renames "from" to it, as one step: either both happen or neither.
-    std::function<int(const std::string& from, const std::string& to)> replace_file;
+    // Takes the file at path away from its name, in one step, into folder (a
+    // DOS folder: "" or "D:" for the current directory of a drive, or a path
+    // ending in "\") on the same drive. Whatever file holds the name at that
+    // moment is the one taken.
+    std::function<int(const std::string& path, const std::string& folder, Parked& parked)> park_file;
+    // Gives a parked file the name "to" on its drive. An existing "to" is
+    // refused unless replace is set; then it is deleted and the file takes
+    // its name in one step (a read-only file and a folder are refused).
+    std::function<int(const Parked& parked, const std::string& to, bool replace)> unpark_file;
+    // Gives a parked file back the name it had.
+    std::function<int(const Parked& parked)> restore_parked;
+    std::function<int(const Parked& parked)> drop_parked;
     std::function<int(const std::string& pattern, SearchRecord& record)> find_first;
     std::function<int(SearchRecord& record)> find_next;
     // Copies a file completely and flushes it to disk before it appears under
     // its name; replaces an existing target only when asked to.
     std::function<int(const std::string& from, const std::string& to, bool replace)> copy_file;
+    std::function<int(const Parked& from, const std::string& to, bool replace)> copy_parked;
     std::function<void()> flush_keyboard;
     // One key without echo; extended keys are skipped; end_of_input at the end.
     std::function<int()> read_reply_key;
     std::function<void(std::string_view text)> write;
     // A variable of the environment block; PATH is shown as DOS paths.
     std::function<std::optional<std::string>(std::string_view name)> environment;
-    // True when the file may be started: a regular, executable file that
-    // only its owner (the running user or root) can change.
+    // True when the file may be started: a regular, executable file, not a
+    // link, that only its owner (the running user or root) can change.
     std::function<bool(const std::string& path)> can_run;
     // Starts a program with a command tail and waits for it; the tail
-    // reaches it as one argument, no shell is involved. Gives its exit
-    // status, or a negative number when it could not be started.
-    std::function<int(const std::string& program, const std::string& tail)> run_program;
+    // reaches it as one argument, no shell is involved. What is started is
+    // the file checked as can_run checks it, held open from the check on.
+    std::function<ProgramEnd(const std::string& program, const std::string& tail)> run_program;
+    // After a started program was killed: in folder (as for park_file),
+    // the files it had taken away get their names back and its unfinished
+    // copies are removed.
+    std::function<void(int id, const std::string& folder)> recover_after;
     // Holds interrupts (Ctrl-C, SIGINT, SIGTERM, SIGHUP) off while on;
     // one that arrived meanwhile takes effect when the hold ends.
     std::function<void(bool on)> hold_interrupts;
@@ -102,10 +130,16 @@ std::optional<std::string> dos_name(std::string_view host_name);
 std::optional<std::string> pattern_form(std::string_view pattern);
 
 // DOS wildcard match of a name against a pattern: "?" matches any character
-// and the blank padding.
+// and the blank padding. "." and ".." match as the folder entries DOS keeps
+// under those names (".", then blanks).
 bool matches(std::string_view pattern, std::string_view name);
 
 bool has_wildcards(std::string_view text);
+
+// A DOS device name (NUL, CON, AUX, PRN, COM1-COM4, LPT1-LPT3) with or
+// without an extension: such a name is a device in every folder, never a
+// file.
+bool is_device_name(std::string_view name);
 
 // "\" and "/" both separate path parts, as DOS accepts both.
 inline bool is_separator(char c) { return c == '\\' || c == '/'; }

@@ -19,6 +19,7 @@ struct HostSetup {
     std::string working_directory;  // host folder; a started program runs in it
     int input_fd = 0;               // keyboard: a terminal, or a byte stream
     int output_fd = 1;              // character output
+    std::string program = "traz";   // names the files the run leaves away from their names
 };
 
 // Builds the services. Without the drive variable, C is the host root, the
@@ -27,7 +28,8 @@ struct HostSetup {
 // (the deepest such folder), at that place; when none holds it, the first
 // drive listed, at its root. Every other drive starts at its root. A letter
 // that is not mapped, or whose folder does not exist, is an invalid drive.
-// Gives none and an explanation when the mapping cannot be read.
+// Gives none and an explanation when the mapping or the working directory
+// cannot be read.
 std::optional<Services> open_host(const HostSetup& setup, std::string& error);
 
 }  // namespace dos

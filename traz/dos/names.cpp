@@ -64,7 +64,11 @@ std::optional<std::string> pattern_form(std::string_view pattern) { return eleve
 
 bool matches(std::string_view pattern, std::string_view name) {
     auto p = pattern_form(pattern);
-    auto n = eleven(name, false);
+    std::optional<std::string> n;
+    if (name == "." || name == "..")
+        n = std::string(name) + std::string(11 - name.size(), ' ');
+    else
+        n = eleven(name, false);
     if (!p || !n) return false;
     for (std::size_t i = 0; i < 11; ++i)
         if ((*p)[i] != '?' && (*p)[i] != (*n)[i]) return false;
@@ -72,6 +76,13 @@ bool matches(std::string_view pattern, std::string_view name) {
 }
 
 bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool is_device_name(std::string_view name) {
+    const std::string base = upper(name.substr(0, name.find('.')));
+    for (const char* device : {"NUL", "CON", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"})
+        if (base == device) return true;
+    return false;
+}
 
 std::size_t name_start(std::string_view path) {
     std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;

@@ -1,8 +1,10 @@
 // The copy program. Each file is copied completely and flushed to disk
-// under a hidden name before it takes the target's name (copy_file), and
-// with d its source is deleted only then, so an interruption or a failure
-// leaves the source in place. A read-only source is not moved at all: DOS
-// would refuse to delete it, and a copy left behind would duplicate it.
+// under a hidden name before it takes the target's name. With d the source
+// is first taken away from its name (parked), copied from there and deleted
+// from there, so the file deleted is the file copied whatever others do with
+// the name meanwhile; an interruption or a failure gives it its name back.
+// A read-only source is not moved at all: DOS would refuse to delete it,
+// and a copy left behind would duplicate it.
 #include "duplo.h"
 
 namespace duplo {
@@ -72,7 +74,38 @@ void fail(Program& p, const std::string& source, const std::string& why) {
         p.say(" Can't! (" + why + ")" + line_end);
 }
 
-void copy_one(Program& p, const std::string& source, const std::string& target) {
+// Each gives why the file was not copied, or nothing.
+std::string copy_one(Program& p, const std::string& source, const std::string& target, bool exists, bool replace) {
+    if (exists && !replace) return reason(dos::file_exists);
+    const int e = p.dos.copy_file(source, target, exists);
+    return e == dos::ok ? std::string() : reason(e);
+}
+
+std::string move_one(Program& p, const std::string& source, const std::string& target, bool exists, bool replace) {
+    dos::Parked taken;
+    if (int e = p.dos.park_file(source, source.substr(0, dos::name_start(source)), taken); e != dos::ok) return reason(e);
+    std::string why;
+    try {
+        if (taken.read_only)
+            why = "source is read-only";
+        else if (exists && !replace)
+            why = reason(dos::file_exists);
+        else if (int e = p.dos.copy_parked(taken, target, exists); e != dos::ok)
+            why = reason(e);
+        else if (int d = p.dos.drop_parked(taken); d != dos::ok)
+            why = "copied, source not deleted: " + reason(d);
+        else
+            return {};
+    } catch (...) {
+        // Out of memory: the source gets its name back before the program stops.
+        p.dos.restore_parked(taken);
+        throw;
+    }
+    p.dos.restore_parked(taken);
+    return why;
+}
+
+void ask_and_copy(Program& p, const std::string& source, const std::string& target) {
     const bool exists = p.dos.file_exists(target);
     if (p.o.ask_each) {
         p.dos.flush_keyboard();
@@ -95,15 +128,11 @@ void copy_one(Program& p, const std::string& source, const std::string& target) 
     }
     if (!p.o.quiet)
         p.say(std::string(exists ? "Replacing " : p.o.move ? "Moving " : "Copying ") + source + " --> " + target + " ...");
-    auto attributes = p.dos.get_attributes(source);
-    if (p.o.move && attributes && (*attributes & dos::attr_read_only)) return fail(p, source, "source is read-only");
     // An answer Y to "Replace" allows replacing this one.
     const bool replace = p.o.replace || p.o.ask_each;
-    if (exists && !replace) return fail(p, source, reason(dos::file_exists));
     dos::InterruptHold hold(p.dos);
-    if (int e = p.dos.copy_file(source, target, exists); e != dos::ok) return fail(p, source, reason(e));
-    if (p.o.move)
-        if (int e = p.dos.delete_file(source); e != dos::ok) return fail(p, source, "copied, source not deleted: " + reason(e));
+    const std::string why = p.o.move ? move_one(p, source, target, exists, replace) : copy_one(p, source, target, exists, replace);
+    if (!why.empty()) return fail(p, source, why);
     if (!p.o.quiet) p.say(std::string(" Done") + line_end);
 }
 
@@ -139,7 +168,7 @@ int run(dos::Services& dos, std::string_view command_tail) {
         const std::string path = folder + search.name;
         if (!dos.file_exists(path)) continue;
         found_any = true;
-        copy_one(p, path, file_target ? *file_target : prefix + search.name);
+        ask_and_copy(p, path, file_target ? *file_target : prefix + search.name);
     }
     if (!found_any && !p.stopped) {
         p.say(source + ": Not found" + line_end);

@@ -204,14 +204,16 @@ TEST(TrazConservation, RandomMoves) {
                     if (!left.count(content)) replaced.insert(content);
                 return result;
             };
-            auto rename = m.dos.rename_file;
-            m.dos.rename_file = [&](const std::string& f, const std::string& t) {
-                return w.chance(12) ? dos::access_denied : step([&] { return rename(f, t); });
+            auto park = m.dos.park_file;
+            m.dos.park_file = [&](const std::string& f, const std::string& folder, dos::Parked& p) {
+                return w.chance(12) ? dos::access_denied : step([&] { return park(f, folder, p); });
             };
-            auto replace = m.dos.replace_file;
-            m.dos.replace_file = [&](const std::string& f, const std::string& t) {
-                return w.chance(12) ? dos::access_denied : step([&] { return replace(f, t); });
+            auto unpark = m.dos.unpark_file;
+            m.dos.unpark_file = [&](const dos::Parked& p, const std::string& t, bool replace) {
+                return w.chance(12) ? dos::access_denied : step([&] { return unpark(p, t, replace); });
             };
+            auto restore = m.dos.restore_parked;
+            m.dos.restore_parked = [&](const dos::Parked& p) { return step([&] { return restore(p); }); };
             auto run_program = m.dos.run_program;
             m.dos.run_program = [&](const std::string& p, const std::string& t) { return step([&] { return run_program(p, t); }); };
             const Files before = w.contents();

@@ -139,8 +139,9 @@ TEST(TrazOpenHost, DriveMapping) {
         EXPECT_TRUE(m.dos.file_exists("X.TXT"));
         fs::remove(drives.host(k.file));
         EXPECT_FALSE(m.dos.get_attributes("Q:\\").has_value());
-        EXPECT_EQ(m.dos.delete_file("Q:X.TXT"), dos::invalid_drive);  // mapped to nothing there
-        EXPECT_EQ(m.dos.delete_file("B:X.TXT"), dos::invalid_drive);   // not mapped
+        dos::Parked p;
+        EXPECT_EQ(m.dos.park_file("Q:X.TXT", "Q:", p), dos::invalid_drive);  // mapped to nothing there
+        EXPECT_EQ(m.dos.park_file("B:X.TXT", "B:", p), dos::invalid_drive);  // not mapped
     }
 }
 
@@ -191,6 +192,18 @@ struct TrazLayer : ::testing::Test {
         if (!m) m.emplace(drives);
         return m->dos;
     }
+    // A move as the file mover makes it: parked in the current directory of
+    // the drive, given its new name, or put back.
+    int move(const std::string& from, const std::string& to, bool replace) {
+        dos::Parked p;
+        const std::string drive = from.size() >= 2 && from[1] == ':' ? from.substr(0, 2) : "";
+        if (int e = d().park_file(from, drive, p); e != dos::ok) return e;
+        const int e = d().unpark_file(p, to, replace);
+        if (e != dos::ok) {
+            EXPECT_EQ(d().restore_parked(p), dos::ok);
+        }
+        return e;
+    }
     std::vector<std::string> find(const std::string& pattern) {
         std::vector<std::string> names;
         dos::SearchRecord r;
@@ -225,8 +238,8 @@ TEST_F(TrazLayer, FindListsFilesAndFoldersInCapitals) {
 TEST_F(TrazLayer, FindInFoldersAndDrives) {
     drives.put("c/Sub/In.Txt", "");
     drives.put("d/x/y.z", "");
-    EXPECT_THAT(find("SUB\\*.*"), ElementsAre("IN.TXT"));
-    EXPECT_THAT(find("sub/*.*"), ElementsAre("IN.TXT"));
+    EXPECT_THAT(find("SUB\\*.*"), ElementsAre(".", "..", "IN.TXT"));
+    EXPECT_THAT(find("sub/*.*"), ElementsAre(".", "..", "IN.TXT"));
     EXPECT_THAT(find("C:\\SUB\\IN.TXT"), ElementsAre("IN.TXT"));
     EXPECT_THAT(find("D:X\\*.Z"), ElementsAre("Y.Z"));
     EXPECT_THAT(find("NONE\\*.*"), ElementsAre());
@@ -283,21 +296,34 @@ TEST_F(TrazLayer, Attributes) {
     }
 }
 
-// Read-only is the owner's write bit, whoever runs, root included.
-TEST_F(TrazLayer, DeleteRefusesReadOnly) {
-    drives.put("c/ro.txt", "keep", true);
-    drives.put("c/rw.txt", "");
+// A parked file is nobody's to see: not found, not listed, its attribute
+// kept for the copy program, gone when dropped.
+TEST_F(TrazLayer, ParkedFileIsNobodysToSee) {
+    drives.put("c/a.txt", "A");
+    drives.put("c/ro.txt", "R", true);
     drives.dir("c/sub");
-    EXPECT_EQ(d().delete_file("RO.TXT"), dos::access_denied);
-    EXPECT_EQ(drives.content("c/ro.txt"), "keep");
-    EXPECT_EQ(d().delete_file("rw.txt"), dos::ok);
-    EXPECT_FALSE(fs::exists(drives.host("c/rw.txt")));
-    EXPECT_EQ(d().delete_file("RW.TXT"), dos::file_not_found);
-    EXPECT_EQ(d().delete_file("SUB"), dos::access_denied);
-    EXPECT_EQ(d().delete_file("NONE\\X"), dos::path_not_found);
+    dos::Parked p;
+    EXPECT_EQ(d().park_file("NONE.TXT", "", p), dos::file_not_found);
+    EXPECT_EQ(d().park_file("SUB", "", p), dos::access_denied);
+    EXPECT_EQ(d().park_file("NONE\\X", "", p), dos::path_not_found);
+    EXPECT_EQ(d().park_file("A.TXT", "D:", p), dos::not_same_device);
+    EXPECT_EQ(d().park_file("A.TXT", "SUB", p), dos::path_not_found);  // a folder, written with its "\"
+    ASSERT_EQ(d().park_file("a.txt", "SUB\\", p), dos::ok);
+    EXPECT_FALSE(p.read_only);
+    EXPECT_FALSE(d().file_exists("A.TXT"));
+    EXPECT_THAT(find("SUB\\*.*"), ElementsAre(".", ".."));
+    const std::string parked = "c/sub/.traz.$$$." + std::to_string(getpid()) + ".a.txt";
+    EXPECT_EQ(drives.files(), (std::map<std::string, std::string>{{parked, "A"}, {"c/ro.txt", "R"}}));
+    EXPECT_EQ(d().restore_parked(p), dos::ok);
+    dos::Parked r;
+    ASSERT_EQ(d().park_file("RO.TXT", "", r), dos::ok);
+    EXPECT_TRUE(r.read_only);
+    EXPECT_EQ(d().drop_parked(r), dos::ok);
+    EXPECT_EQ(d().restore_parked(r), dos::file_not_found);
+    EXPECT_EQ(drives.files(), (std::map<std::string, std::string>{{"c/a.txt", "A"}}));
 }
 
-TEST_F(TrazLayer, RenameRefusesAnExistingName) {
+TEST_F(TrazLayer, NewNameRefusesAnExistingOne) {
     drives.put("c/a.txt", "A");
     drives.put("c/b.txt", "B");
     drives.put("c/sub/Twin.txt", "1");
@@ -311,7 +337,7 @@ TEST_F(TrazLayer, RenameRefusesAnExistingName) {
     const Case cases[] = {
         {"A.TXT", "B.TXT", dos::access_denied},
         {"A.TXT", "b.txt", dos::access_denied},
-        {"A.TXT", "A.TXT", dos::access_denied},
+        {"A.TXT", "A.TXT", dos::ok},  // free while the file is parked
         {"A.TXT", "SUB\\TWIN.TXT", dos::access_denied},  // hidden, still taken
         {"A.TXT", "SUB", dos::access_denied},
         {"A.TXT", "SUB\\LONGERNAME.TXT", dos::access_denied},  // no DOS name
@@ -321,14 +347,14 @@ TEST_F(TrazLayer, RenameRefusesAnExistingName) {
         {"NONE.TXT", "Y.TXT", dos::file_not_found},
         {"SUB", "SUB2", dos::access_denied},  // folders stay where they are
     };
-    for (const Case& c : cases) EXPECT_EQ(d().rename_file(c.from, c.to), c.error) << c.from << " " << c.to;
+    for (const Case& c : cases) EXPECT_EQ(move(c.from, c.to, false), c.error) << c.from << " " << c.to;
     EXPECT_EQ(drives.files(), (std::map<std::string, std::string>{{"c/a.txt", "A"},
                                                                   {"c/b.txt", "B"},
                                                                   {"c/sub/Twin.txt", "1"},
                                                                   {"c/sub/TWIN.TXT", "2"},
                                                                   {"c/sub/longername.txt", "L"},
                                                                   {"d/x.txt", "X"}}));
-    EXPECT_EQ(d().rename_file("a.txt", "SUB\\NEW.TXT"), dos::ok);
+    EXPECT_EQ(move("a.txt", "SUB\\NEW.TXT", false), dos::ok);
     EXPECT_EQ(drives.content("c/sub/new.txt"), "A");
 }
 
@@ -337,15 +363,15 @@ TEST_F(TrazLayer, ReplaceIsOneStep) {
     drives.put("c/old.txt", "old");
     drives.put("c/ro.txt", "ro", true);
     drives.dir("c/sub");
-    EXPECT_EQ(d().replace_file("A.TXT", "RO.TXT"), dos::access_denied);
-    EXPECT_EQ(d().replace_file("A.TXT", "SUB"), dos::access_denied);
-    EXPECT_EQ(d().replace_file("A.TXT", "D:OLD.TXT"), dos::not_same_device);
-    EXPECT_EQ(d().replace_file("A.TXT", "A.TXT"), dos::ok);
-    EXPECT_EQ(d().replace_file("A.TXT", "OLD.TXT"), dos::ok);
+    EXPECT_EQ(move("A.TXT", "RO.TXT", true), dos::access_denied);
+    EXPECT_EQ(move("A.TXT", "SUB", true), dos::access_denied);
+    EXPECT_EQ(move("A.TXT", "D:OLD.TXT", true), dos::not_same_device);
+    EXPECT_EQ(move("A.TXT", "A.TXT", true), dos::ok);
+    EXPECT_EQ(move("A.TXT", "OLD.TXT", true), dos::ok);
     EXPECT_EQ(drives.files(), (std::map<std::string, std::string>{{"c/old.txt", "new"}, {"c/ro.txt", "ro"}}));
     // Two links to one file: the file stays, under the target's name.
     ASSERT_EQ(link(drives.host("c/old.txt").c_str(), drives.host("c/link.txt").c_str()), 0);
-    EXPECT_EQ(d().replace_file("LINK.TXT", "OLD.TXT"), dos::ok);
+    EXPECT_EQ(move("LINK.TXT", "OLD.TXT", true), dos::ok);
     EXPECT_EQ(drives.files(), (std::map<std::string, std::string>{{"c/old.txt", "new"}, {"c/ro.txt", "ro"}}));
 }
 
@@ -361,11 +387,12 @@ TEST_F(TrazLayer, RenameAcrossFileSystemsFailsCleanly) {
         fs::remove_all(other);
         GTEST_SKIP() << "same file system";
     }
+    drives.extra_drives = ";F=" + other;  // inside the drives, or DOS would not see it
     fs::create_symlink(other, drives.host("c/other"));
     drives.put("c/a.txt", "A");
     drives.put("c/other/b.txt", "B");
-    EXPECT_EQ(d().rename_file("A.TXT", "OTHER\\A.TXT"), dos::not_same_device);
-    EXPECT_EQ(d().replace_file("A.TXT", "OTHER\\B.TXT"), dos::not_same_device);
+    EXPECT_EQ(move("A.TXT", "OTHER\\A.TXT", false), dos::not_same_device);
+    EXPECT_EQ(move("A.TXT", "OTHER\\B.TXT", true), dos::not_same_device);
     EXPECT_EQ(drives.content("c/a.txt"), "A");
     EXPECT_EQ(drives.content("c/other/b.txt"), "B");
     EXPECT_EQ(d().copy_file("A.TXT", "OTHER\\A.TXT", false), dos::ok);
@@ -460,10 +487,11 @@ TEST_F(TrazLayer, RunProgramWithoutAShell) {
     dos::HostSetup s = drives.setup("c/work");
     s.environment.push_back("ZORBLATT_TAIL_RECORD=tails.txt");
     Machine work(s);
-    EXPECT_EQ(work.dos.run_program("REC.EXE", "-d! a b; echo `x` > y"), 0);
+    const dos::ProgramEnd end = work.dos.run_program("REC.EXE", "-d! a b; echo `x` > y");
+    EXPECT_TRUE(end.started && !end.killed && end.status == 0);
     EXPECT_EQ(traz_test::read_text(drives.host("c/work/tails.txt")), "argc=2\n[-d! a b; echo `x` > y]\n");
     EXPECT_FALSE(fs::exists(drives.host("c/work/y")));
-    EXPECT_LT(work.dos.run_program("NONE.EXE", ""), 0);
+    EXPECT_FALSE(work.dos.run_program("NONE.EXE", "").started);
 }
 
 TEST_F(TrazLayer, HoldDefersSignals) {

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -110,6 +112,44 @@ struct Drives {
         return s;
     }
 };
+
+// A built program run as a process of its own: its arguments as a shell
+// passes them, in the setup's folder with its environment, standard input
+// from /dev/null; in_child runs in the child just before the program.
+struct Ran {
+    int status = 0;
+    std::string out;
+    bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+inline Ran run_binary(const std::string& binary, const std::vector<std::string>& args, const dos::HostSetup& setup,
+                      const std::function<void()>& in_child = {}) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "traz-out-XXXXXX").string();
+    const int out = mkstemp(pattern.data());
+    if (out < 0) throw std::runtime_error("mkstemp failed");
+    std::vector<std::string> words = {binary};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = setup.environment;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(setup.working_directory.c_str()) != 0) _exit(120);
+        if (in_child) in_child();
+        execve(binary.c_str(), argv.data(), envp.data());
+        _exit(121);
+    }
+    Ran ran;
+    waitpid(pid, &ran.status, 0);
+    close(out);
+    ran.out = read_text(pattern);
+    std::filesystem::remove(pattern);
+    return ran;
+}
 
 // The DOS layer over the drives; output and keys are the test's.
 struct Machine {

@@ -140,12 +140,12 @@ TEST(TrazDuplo, InjectedFailures) {
         Drives drives;
         drives.put("d/a.txt", "A");
         Machine m(drives);
-        auto copy = m.dos.copy_file;
-        m.dos.copy_file = [&](const std::string& f, const std::string& t, bool r) {
+        auto copy = m.dos.copy_parked;
+        m.dos.copy_parked = [&](const dos::Parked& f, const std::string& t, bool r) {
             return c.copy_fails ? dos::access_denied : copy(f, t, r);
         };
-        auto del = m.dos.delete_file;
-        m.dos.delete_file = [&](const std::string& p) { return c.delete_fails ? dos::access_denied : del(p); };
+        auto drop = m.dos.drop_parked;
+        m.dos.drop_parked = [&](const dos::Parked& p) { return c.delete_fails ? dos::access_denied : drop(p); };
         EXPECT_EQ(duplo::run(m.dos, "-dq! D:A.TXT C:"), 1);
         EXPECT_EQ(m.out, c.out);
         EXPECT_EQ(drives.files(), c.after);

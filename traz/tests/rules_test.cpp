@@ -104,12 +104,12 @@ TEST(TrazSplitElement, Table) {
     }
 }
 
-TEST(TrazDrives, OfPathAndTemporaryName) {
+TEST(TrazDrives, OfPathAndParkingFolder) {
     EXPECT_EQ(traz::drive_of("D:A.TXT", 'C'), 'D');
     EXPECT_EQ(traz::drive_of("\\A.TXT", 'C'), 'C');
     EXPECT_EQ(traz::drive_of("", 'E'), 'E');
-    EXPECT_EQ(traz::temporary_name("D:"), "D:TRAZ.$$$");
-    EXPECT_EQ(traz::temporary_name(""), "TRAZ.$$$");
+    EXPECT_EQ(traz::parking_folder("D:"), "D:");
+    EXPECT_EQ(traz::parking_folder(""), "");
 }
 
 TEST(TrazTargetFor, NameAtTheSlot) {

@@ -103,12 +103,14 @@ const RunCase run_cases[] = {
      {{"c/Sub/Read.Me", "A"}}},
     {"SlashSeparates", {{"c/sub/a.txt", "A"}, {"c/a.txt", "other"}}, {"c/dest"}, {}, "sub/a.txt dest",
      "Moving SUB/A.TXT --> DEST\\A.TXT ... Done\r\n", {{"c/dest/a.txt", "A"}, {"c/a.txt", "other"}}},
-    {"LeftoverTemporaryNameSurvives", {{"c/a.txt", "A"}, {"c/traz.$$$", "earlier"}}, {"c/sub"}, {}, "a.txt sub",
-     "Moving A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{"c/a.txt", "A"}, {"c/traz.$$$", "earlier"}}},
-    {"TemporaryNameOfTheElementsDrive", {{"d/a.txt", "A"}, {"c/traz.$$$", "earlier"}}, {"d/sub"}, {}, "d:a.txt d:sub",
-     "Moving D:A.TXT --> D:SUB\\A.TXT ... Done\r\n", {{"d/sub/a.txt", "A"}, {"c/traz.$$$", "earlier"}}},
-    {"LeftoverOnTheElementsDrive", {{"d/a.txt", "A"}, {"d/traz.$$$", "earlier"}}, {"d/sub"}, {}, "d:a.txt d:sub",
-     "Moving D:A.TXT --> D:SUB\\A.TXT ... Can't!\r\n", {{"d/a.txt", "A"}, {"d/traz.$$$", "earlier"}}},
+    // A file named TRAZ.$$$ is a file like any other: a move parks files
+    // under names of its own.
+    {"FileNamedTrazTemporaryUntouched", {{"c/a.txt", "A"}, {"c/traz.$$$", "earlier"}}, {"c/sub"}, {}, "a.txt sub",
+     "Moving A.TXT --> SUB\\A.TXT ... Done\r\n", {{"c/sub/a.txt", "A"}, {"c/traz.$$$", "earlier"}}},
+    {"FileNamedTrazTemporaryMoves", {{"c/traz.$$$", "earlier"}}, {"c/sub"}, {}, "*.$$$ sub",
+     "Moving TRAZ.$$$ --> SUB\\TRAZ.$$$ ... Done\r\n", {{"c/sub/traz.$$$", "earlier"}}},
+    {"OnTheElementsDrive", {{"d/a.txt", "A"}, {"d/traz.$$$", "earlier"}}, {"d/sub"}, {}, "d:a.txt d:sub",
+     "Moving D:A.TXT --> D:SUB\\A.TXT ... Done\r\n", {{"d/sub/a.txt", "A"}, {"d/traz.$$$", "earlier"}}},
     {"HostNamesDosCannotSee", {{"c/longername.txt", "L"}, {"c/x.txt", "1"}, {"c/X.TXT", "2"}}, {"c/sub"}, {}, "*.txt sub",
      "*.TXT: Not found\r\n", {{"c/longername.txt", "L"}, {"c/x.txt", "1"}, {"c/X.TXT", "2"}}},
     {"NoReplacingAHiddenName", {{"c/a.txt", "A"}, {"c/sub/b.txt", "1"}, {"c/sub/B.TXT", "2"}}, {}, {}, "a.txt sub\\b.txt",
@@ -198,7 +200,7 @@ TEST(TrazQuestions, FlushBeforeEachQuestion) {
     EXPECT_EQ(questions_seen, 2);
 }
 
-// Every rename of move_file happens while interrupts are held off.
+// Every step of move_file happens while interrupts are held off.
 TEST(TrazInterrupts, HeldWhileAFileIsAway) {
     Drives drives;
     drives.put("c/a.txt", "A");
@@ -206,30 +208,37 @@ TEST(TrazInterrupts, HeldWhileAFileIsAway) {
     drives.put("c/b.txt", "B");
     drives.dir("c/sub");
     Machine m(drives);
-    int depth = 0, renames = 0;
+    int depth = 0, steps = 0;
     auto hold = m.dos.hold_interrupts;
     m.dos.hold_interrupts = [&](bool on) {
         depth += on ? 1 : -1;
         hold(on);
     };
-    auto rename = m.dos.rename_file;
-    m.dos.rename_file = [&](const std::string& f, const std::string& t) {
-        ++renames;
-        EXPECT_GT(depth, 0) << f << " -> " << t;
-        return rename(f, t);
+    auto park = m.dos.park_file;
+    m.dos.park_file = [&](const std::string& f, const std::string& folder, dos::Parked& p) {
+        ++steps;
+        EXPECT_GT(depth, 0) << f;
+        return park(f, folder, p);
     };
-    auto replace = m.dos.replace_file;
-    m.dos.replace_file = [&](const std::string& f, const std::string& t) {
-        EXPECT_GT(depth, 0) << f << " -> " << t;
-        return replace(f, t);
+    auto unpark = m.dos.unpark_file;
+    m.dos.unpark_file = [&](const dos::Parked& p, const std::string& t, bool replace) {
+        ++steps;
+        EXPECT_GT(depth, 0) << t;
+        return unpark(p, t, replace);
+    };
+    auto restore = m.dos.restore_parked;
+    m.dos.restore_parked = [&](const dos::Parked& p) {
+        ++steps;
+        EXPECT_GT(depth, 0);
+        return restore(p);
     };
     traz::run(m.dos, "*.txt sub");
-    EXPECT_EQ(renames, 3);  // A away and back (read-only target), B away
+    EXPECT_EQ(steps, 5);  // A away, refused (read-only target) and back; B away and in
     EXPECT_EQ(depth, 0);
 }
 
-// A SIGTERM that arrives while the file is under the temporary name ends the
-// program only once the file has its new name.
+// A SIGTERM that arrives while the file is parked ends the program only once
+// the file has its new name.
 TEST(TrazInterruptsDeathTest, SignalWaitsForTheMove) {
     Drives drives;
     drives.put("c/a.txt", "A");
@@ -237,9 +246,9 @@ TEST(TrazInterruptsDeathTest, SignalWaitsForTheMove) {
     EXPECT_EXIT(
         {
             Machine m(drives);
-            auto rename = m.dos.rename_file;
-            m.dos.rename_file = [&](const std::string& f, const std::string& t) {
-                int r = rename(f, t);
+            auto park = m.dos.park_file;
+            m.dos.park_file = [&](const std::string& f, const std::string& folder, dos::Parked& p) {
+                int r = park(f, folder, p);
                 raise(SIGTERM);
                 return r;
             };
@@ -250,21 +259,41 @@ TEST(TrazInterruptsDeathTest, SignalWaitsForTheMove) {
     EXPECT_EQ(drives.files(), (Files{{"c/sub/a.txt", "A"}}));
 }
 
+// A file waits in the current directory of its element's drive.
+TEST(TrazParking, InTheCurrentDirectoryOfTheElementsDrive) {
+    Drives drives;
+    drives.put("c/a.txt", "A");
+    drives.put("d/b.txt", "B");
+    drives.dir("c/sub");
+    drives.dir("d/sub");
+    Machine m(drives);
+    std::vector<std::string> folders;
+    auto park = m.dos.park_file;
+    m.dos.park_file = [&](const std::string& f, const std::string& folder, dos::Parked& p) {
+        folders.push_back(folder);
+        return park(f, folder, p);
+    };
+    traz::run(m.dos, "a.txt sub");
+    traz::run(m.dos, "d:\\b.txt d:sub");
+    EXPECT_EQ(folders, (std::vector<std::string>{"", "D:"}));
+    EXPECT_EQ(drives.files(), (Files{{"c/sub/a.txt", "A"}, {"d/sub/b.txt", "B"}}));
+}
+
 // Failures injected into the DOS layer: the file is always somewhere, the
 // old target is never gone without the new one in its place.
 TEST(TrazInjectedFailures, Table) {
     struct Case {
         const char* name;
-        int fail_rename;  // which rename_file call fails (1-based), 0: none
-        bool fail_replace;
+        bool fail_park, fail_unpark, fail_restore;
         std::string out;
         Files after;
     };
+    const std::string parked = "c/.traz.$$$." + std::to_string(getpid()) + ".a.txt";
     const Case cases[] = {
-        {"AwayFails", 1, false, "Replacing A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{"c/a.txt", "new"}, {"c/sub/a.txt", "old"}}},
-        {"ReplaceFails", 0, true, "Replacing A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{"c/a.txt", "new"}, {"c/sub/a.txt", "old"}}},
-        // The way back fails too: the file stays under the temporary name.
-        {"BackFails", 2, true, "Replacing A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{"c/traz.$$$", "new"}, {"c/sub/a.txt", "old"}}},
+        {"AwayFails", true, false, false, "Replacing A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{"c/a.txt", "new"}, {"c/sub/a.txt", "old"}}},
+        {"ReplaceFails", false, true, false, "Replacing A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{"c/a.txt", "new"}, {"c/sub/a.txt", "old"}}},
+        // The way back fails too: the file stays under its parking name.
+        {"BackFails", false, true, true, "Replacing A.TXT --> SUB\\A.TXT ... Can't!\r\n", {{parked, "new"}, {"c/sub/a.txt", "old"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,15 +301,16 @@ TEST(TrazInjectedFailures, Table) {
         drives.put("c/a.txt", "new");
         drives.put("c/sub/a.txt", "old");
         Machine m(drives);
-        int renames = 0;
-        auto rename = m.dos.rename_file;
-        m.dos.rename_file = [&](const std::string& f, const std::string& t) {
-            return ++renames == c.fail_rename ? dos::access_denied : rename(f, t);
+        auto park = m.dos.park_file;
+        m.dos.park_file = [&](const std::string& f, const std::string& folder, dos::Parked& p) {
+            return c.fail_park ? dos::access_denied : park(f, folder, p);
         };
-        auto replace = m.dos.replace_file;
-        m.dos.replace_file = [&](const std::string& f, const std::string& t) {
-            return c.fail_replace ? dos::access_denied : replace(f, t);
+        auto unpark = m.dos.unpark_file;
+        m.dos.unpark_file = [&](const dos::Parked& p, const std::string& t, bool replace) {
+            return c.fail_unpark ? dos::access_denied : unpark(p, t, replace);
         };
+        auto restore = m.dos.restore_parked;
+        m.dos.restore_parked = [&](const dos::Parked& p) { return c.fail_restore ? dos::access_denied : restore(p); };
         EXPECT_EQ(traz::run(m.dos, "a.txt sub"), 0);
         EXPECT_EQ(m.out, c.out);
         EXPECT_EQ(drives.files(), c.after);

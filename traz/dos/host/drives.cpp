@@ -54,8 +54,13 @@ std::optional<DriveMap> open_drives(const HostSetup& setup, std::string& error) 
             map.root[static_cast<std::size_t>(d.letter - 'A')] = real;
     }
     map.current_drive = drives[0].letter - 'A';
-    const std::string cwd = real_path(setup.working_directory);
-    const int holding = cwd.empty() ? -1 : drive_holding(map, cwd);
+    // Without its working directory the program would work somewhere else.
+    const std::string cwd = setup.working_directory.empty() ? std::string() : real_path(setup.working_directory);
+    if (cwd.empty()) {
+        error = "Current folder cannot be read";
+        return std::nullopt;
+    }
+    const int holding = drive_holding(map, cwd);
     if (holding >= 0) {
         map.current_drive = holding;
         const std::string& r = map.root[static_cast<std::size_t>(holding)];

@@ -5,25 +5,35 @@
 // case are invisible too, all of them, because DOS could not tell which one
 // is meant; a new name is still refused when it would clash with one. A new
 // entry gets its DOS name in lower case on the host, except that a file that
-// gets the DOS name of its former host name back keeps that host name (so a
-// move through the temporary name keeps "Read.Me" as it was). Only regular
-// files and folders are seen (links are followed); sockets, pipes and
-// devices are not. "." and ".." are not listed by a search.
+// gets the DOS name of its former host name back keeps that host name.
+// Only regular files and folders are seen; sockets, pipes and devices are
+// not.
+//
+// Links. A link is followed to the place it leads to, and that place is
+// what the name stands for: moving the name moves the file it leads to.
+// The mapped drives are the boundary: a link that leads outside every
+// drive's folder is not seen. What DOS cannot name this way (a parked file,
+// a partial copy) stays invisible through a link too.
 //
 // Attributes. A file is read-only when its host mode has no write bit for
 // its owner, whoever runs the program, root included: the layer checks the
 // mode itself instead of asking the host for permission.
 //
 // Renames. DOS refuses to rename onto an existing name, the host replaces
-// silently, so the layer checks, and asks the host for a rename that never
-// replaces. A rename the host cannot do (another file system) fails with
-// "not same device".
+// silently, so the layer asks the host for a rename that never replaces. A
+// rename the host cannot do (another file system) fails with "not same
+// device".
+//
+// Cost. Each folder's listing is read once and kept true across this run's
+// own changes, so a name is found without reading the folder again; it is
+// read again when the folder was changed by someone else.
 #include "files.h"
 
 #include "processes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +41,24 @@
 #include <cstdlib>
 
 namespace dos::host {
+
+Fd::~Fd() {
+    if (fd >= 0) close(fd);
+}
+
 namespace {
+
+// A DOS path taken apart: the folders down to where it lies, and its last
+// part.
+struct Place {
+    int error = ok;
+    int drive = 0;
+    std::vector<Folder> chain;  // from the drive's root; ".." goes back one
+    std::string name;           // last part in capitals; empty for a folder itself
+    const Folder& folder() const { return chain.back(); }
+    bool folder_itself() const { return name.empty(); }
+    bool at_root() const { return chain.size() == 1; }
+};
 
 std::string lower(std::string_view text) {
     std::string result(text);
@@ -45,6 +72,8 @@ int from_errno(int e) {
     case ENOENT:
     case ENOTDIR: return path_not_found;
     case EXDEV: return not_same_device;
+    case EEXIST:
+    case ENOTEMPTY: return dos::file_exists;
     default: return access_denied;
     }
 }
@@ -54,60 +83,166 @@ std::string join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// A DOS path taken apart: the folder it lies in and its last part.
-struct Place {
-    int error = ok;
-    int drive = 0;
-    std::string folder;          // host folder
-    std::string name;            // last part in capitals; empty for a folder itself
-    bool folder_itself = false;  // a drive root, "C:" alone, a path ending in "\"
-    bool at_root = false;        // folder is the root of the drive
-};
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_folder(const Folder& a, const Folder& b) { return a.dev == b.dev && a.ino == b.ino; }
 
-Entry look_up(const std::string& folder, const std::string& name) {
-    Entry entry;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return entry;
-    int count = 0;
-    while (dirent* d = readdir(dir)) {
-        std::string_view n = d->d_name;
-        if (n == "." || n == "..") continue;
-        if (upper(n) == name) {
-            ++count;
-            entry.host_name = d->d_name;
-        }
-    }
-    closedir(dir);
-    entry.taken = count > 0;
-    if (count != 1 || !dos_name(entry.host_name)) return entry;
-    entry.path = join(folder, entry.host_name);
-    if (stat(entry.path.c_str(), &entry.st) != 0) return entry;
-    entry.visible = S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
-    return entry;
+std::optional<Folder> folder_of(int fd, std::string real) {
+    auto held = std::make_shared<const Fd>(fd);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return Folder{held, std::move(real), st.st_dev, st.st_ino};
 }
 
-Place resolve(const DriveMap& drives, std::string_view path) {
+// The real path of an open file, as the host knows it; empty when it cannot
+// tell (no /proc, or the file is gone).
+std::string real_path_of(int fd) {
+    char buffer[PATH_MAX];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = readlink(proc.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer) || buffer[0] != '/') return {};
+    std::string path(buffer, static_cast<std::size_t>(n));
+    if (path.size() > 10 && path.compare(path.size() - 10, 10, " (deleted)") == 0) return {};
+    return path;
+}
+
+bool inside_drives(const Files& files, const std::string& real) { return !real.empty() && drive_holding(files.drives, real) >= 0; }
+
+timespec changed_at(const Folder& folder) {
+    struct stat st;
+    if (fstat(folder.get(), &st) != 0) return {};
+    return st.st_mtim;
+}
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Every host name of a folder but "." and "..".
+std::vector<std::string> read_folder(const Folder& folder) {
+    std::vector<std::string> names;
+    int fd = openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return names;
+    }
+    while (dirent* d = readdir(dir)) {
+        std::string_view n = d->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    closedir(dir);
+    return names;
+}
+
+Listing& listing(Files& files, const Folder& folder, bool fresh = false) {
+    const timespec now = changed_at(folder);
+    auto [it, added] = files.listings.try_emplace({folder.dev, folder.ino});
+    Listing& l = it->second;
+    if (added || fresh || !same_time(l.changed, now)) {
+        l.changed = now;
+        l.names.clear();
+        for (std::string& n : read_folder(folder)) l.names[upper(n)].push_back(std::move(n));
+    }
+    return l;
+}
+
+// This run's own change of a folder, kept in its listing.
+void note(Files& files, const Folder& folder, const std::string& host_name, bool added) {
+    auto it = files.listings.find({folder.dev, folder.ino});
+    if (it == files.listings.end()) return;
+    std::vector<std::string>& names = it->second.names[upper(host_name)];
+    if (added)
+        names.push_back(host_name);
+    else
+        names.erase(std::remove(names.begin(), names.end(), host_name), names.end());
+    if (names.empty()) it->second.names.erase(upper(host_name));
+    it->second.changed = changed_at(folder);
+}
+
+// Where a link leads: its target held open, if it is a regular file or a
+// folder inside the drives.
+void follow(const Files& files, const Folder& folder, Entry& entry) {
+    int fd = openat(folder.get(), entry.host_name.c_str(), O_PATH | O_CLOEXEC);
+    auto target = std::make_shared<const Fd>(fd);
+    if (fd < 0 || fstat(fd, &entry.st) != 0) return;
+    if (!S_ISREG(entry.st.st_mode) && !S_ISDIR(entry.st.st_mode)) return;
+    const std::string real = real_path_of(fd);
+    if (!inside_drives(files, real)) return;
+    entry.opened = target;
+    if (S_ISREG(entry.st.st_mode)) {
+        // The folder that holds the file, checked to hold that very file.
+        const std::size_t slash = real.rfind('/');
+        auto home = folder_of(open(slash == 0 ? "/" : real.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC),
+                              slash == 0 ? "/" : real.substr(0, slash));
+        entry.real_name = real.substr(slash + 1);
+        struct stat there;
+        if (!home || fstatat(home->get(), entry.real_name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !same_file(there, entry.st))
+            return;
+        entry.folder = *home;
+    }
+    entry.visible = true;
+}
+
+Entry look_up(Files& files, const Folder& folder, const std::string& name) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Entry entry;
+        const Listing& l = listing(files, folder, attempt > 0);
+        auto it = l.names.find(name);
+        if (it == l.names.end()) return entry;
+        entry.taken = true;
+        if (it->second.size() != 1 || !dos_name(it->second[0])) return entry;
+        entry.host_name = it->second[0];
+        if (fstatat(folder.get(), entry.host_name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;  // gone since the folder was read
+            return entry;
+        }
+        if (S_ISLNK(entry.st.st_mode)) {
+            entry.link = true;
+            follow(files, folder, entry);
+        } else {
+            entry.visible = S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode);
+            entry.folder = folder;
+            entry.real_name = entry.host_name;
+        }
+        return entry;
+    }
+    return Entry{};
+}
+
+// The folder a visible folder entry stands for, held open.
+std::optional<Folder> enter(const Folder& from, const Entry& entry) {
+    if (!entry.visible || !S_ISDIR(entry.st.st_mode)) return std::nullopt;
+    if (entry.link) {
+        int fd = fcntl(entry.opened->fd, F_DUPFD_CLOEXEC, 0);
+        return folder_of(fd, real_path_of(entry.opened->fd));
+    }
+    auto folder = folder_of(openat(from.get(), entry.host_name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                            join(from.real, entry.host_name));
+    if (folder && (folder->dev != entry.st.st_dev || folder->ino != entry.st.st_ino)) return std::nullopt;
+    return folder;
+}
+
+Place resolve(Files& files, std::string_view path) {
     Place place;
-    std::vector<std::string> parts;  // host names from the drive root
-    place.drive = drives.current_drive;
+    place.drive = files.drives.current_drive;
     if (path.size() >= 2 && path[1] == ':') {
         char letter = upper(path.substr(0, 1))[0];
-        place.drive = letter - 'A';
+        place.drive = letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
         path.remove_prefix(2);
-        if (letter < 'A' || letter > 'Z') place.drive = -1;
     }
-    if (place.drive < 0 || drives.root[static_cast<std::size_t>(place.drive)].empty()) {
+    if (place.drive < 0 || !files.roots[static_cast<std::size_t>(place.drive)].fd) {
         place.error = invalid_drive;
         return place;
     }
     if (!path.empty() && is_separator(path[0])) {
         path.remove_prefix(1);
-    } else if (place.drive == drives.current_drive) {
-        parts = drives.current_dir;
+        place.chain = {files.roots[static_cast<std::size_t>(place.drive)]};
+    } else if (place.drive == files.drives.current_drive) {
+        place.chain = files.current;
+    } else {
+        place.chain = {files.roots[static_cast<std::size_t>(place.drive)]};
     }
-    const std::string& root = drives.root[static_cast<std::size_t>(place.drive)];
-    std::string folder = root;
-    for (const std::string& p : parts) folder = join(folder, p);
     // Walk every part but the last.
     while (true) {
         std::size_t end = 0;
@@ -117,94 +252,198 @@ Place resolve(const DriveMap& drives, std::string_view path) {
         path.remove_prefix(end + 1);
         if (part == ".") continue;
         if (part == "..") {
-            if (parts.empty()) {
+            if (place.at_root()) {
                 place.error = path_not_found;
                 return place;
             }
-            parts.pop_back();
-            folder = root;
-            for (const std::string& p : parts) folder = join(folder, p);
+            place.chain.pop_back();
             continue;
         }
-        Entry entry = part.empty() ? Entry{} : look_up(folder, part);
-        if (!entry.visible || !S_ISDIR(entry.st.st_mode)) {
+        std::optional<Folder> next;
+        if (!part.empty()) next = enter(place.folder(), look_up(files, place.folder(), part));
+        if (!next) {
             place.error = path_not_found;
             return place;
         }
-        parts.push_back(entry.host_name);
-        folder = entry.path;
+        place.chain.push_back(std::move(*next));
     }
-    place.folder = folder;
-    place.at_root = parts.empty();
     place.name = upper(path);
-    place.folder_itself = place.name.empty();
     return place;
 }
 
-int find_file(const DriveMap& drives, const std::string& path, Place& place, Entry& entry) {
-    place = resolve(drives, path);
+// A regular file that DOS sees at path, or an error.
+int find_file(Files& files, const std::string& path, Place& place, Entry& entry) {
+    place = resolve(files, path);
     if (place.error != ok) return place.error;
-    if (place.folder_itself || !dos_name(place.name)) return file_not_found;
-    entry = look_up(place.folder, place.name);
+    if (place.folder_itself() || !dos_name(place.name)) return file_not_found;
+    entry = look_up(files, place.folder(), place.name);
     if (!entry.visible) return file_not_found;
     if (!S_ISREG(entry.st.st_mode)) return access_denied;
     return ok;
 }
 
-// Where a new name may go: its folder and the host path it gets. Refuses a
-// name that is taken in any case.
-int new_name(const DriveMap& drives, const std::string& path, Place& place, Entry& entry) {
-    place = resolve(drives, path);
+// Where a new file may take the name path: a name DOS can write, not a
+// device, in a folder that exists.
+int new_name(Files& files, const std::string& path, Place& place) {
+    place = resolve(files, path);
     if (place.error != ok) return place.error;
-    if (place.folder_itself) return path_not_found;
-    if (!dos_name(place.name)) return access_denied;
-    entry = look_up(place.folder, place.name);
+    if (place.folder_itself()) return path_not_found;
+    if (!dos_name(place.name) || is_device_name(place.name)) return access_denied;
     return ok;
 }
 
-bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
-
 // A host rename that never replaces an existing name.
-int rename_new(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return ok;
-    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? access_denied : from_errno(errno);
+int rename_new(const Folder& from, const std::string& from_name, const Folder& to, const std::string& to_name) {
+    const int a = from.get(), b = to.get();
+    const char* f = from_name.c_str();
+    const char* t = to_name.c_str();
+    if (renameat2(a, f, b, t, RENAME_NOREPLACE) == 0) return ok;
+    if (errno != EINVAL && errno != ENOSYS) return from_errno(errno);
     // A file system without that kind of rename: a hard link cannot
     // replace either.
-    if (link(from.c_str(), to.c_str()) == 0) {
-        if (unlink(from.c_str()) == 0) return ok;
+    if (linkat(a, f, b, t, 0) == 0) {
+        if (unlinkat(a, f, 0) == 0) return ok;
         int e = errno;
-        unlink(to.c_str());
+        unlinkat(b, t, 0);
         return from_errno(e);
     }
-    if (errno == EEXIST) return access_denied;
     if (errno != EPERM && errno != EOPNOTSUPP) return from_errno(errno);
     struct stat st;
-    if (lstat(to.c_str(), &st) == 0) return access_denied;
-    return rename(from.c_str(), to.c_str()) == 0 ? ok : from_errno(errno);
+    if (fstatat(b, t, &st, AT_SYMLINK_NOFOLLOW) == 0) return dos::file_exists;
+    return renameat(a, f, b, t) == 0 ? ok : from_errno(errno);
 }
 
-// Renames a file to a name that is free, keeping the case of its first
-// host name when the DOS name is that one again, else in lower case.
-int rename_to_new(Files& files, const Entry& source, const Place& to) {
-    std::string first = source.host_name;
-    if (auto it = files.first_name.find(source.path); it != files.first_name.end()) first = it->second;
-    std::string target = join(to.folder, upper(first) == to.name ? first : lower(to.name));
-    int result = rename_new(source.path, target);
-    if (result == ok) {
-        files.first_name.erase(source.path);
-        files.first_name[target] = first;
-    }
-    return result;
+// The host name a file gets under a new DOS name: the one DOS saw it by
+// when the DOS name is that one again, else the DOS name in lower case.
+std::string host_name_for(const std::string& seen_name, const std::string& dos) {
+    return upper(seen_name) == dos ? seen_name : lower(dos);
 }
 
-void sync_folder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder(const Folder& folder) {
+    int fd = openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
 }
 
+bool digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An unfinished copy that a copy program that is gone left in folder:
+// named for a process that no longer runs, owned by this user and no
+// longer locked by its writer.
+bool dead_copy(const Folder& folder, const std::string& name, const std::string& tag) {
+    const std::string prefix = "." + tag + "-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || name.size() != dash + 7 || !digits(name.substr(prefix.size(), dash - prefix.size())))
+        return false;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid == getpid() || pid <= 0 || pid > 0x3fffffff || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+    Fd fd(openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    return fd.fd >= 0 && fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+           flock(fd.fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes, once per folder and run, the unfinished copies that copy
+// programs now gone left there.
+void sweep(Files& files, const Folder& folder) {
+    if (!files.swept.insert({folder.dev, folder.ino}).second) return;
+    for (const std::string& name : read_folder(folder))
+        if (dead_copy(folder, name, files.tag) && unlinkat(folder.get(), name.c_str(), 0) == 0) note(files, folder, name, false);
+}
+
+// A new file of this run in folder, for a copy in progress, locked while
+// this run holds it.
+int create_copy(Files& files, const Folder& folder, std::string& name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = copy_prefix(files.tag, getpid());
+        for (int i = 0; i < 6; ++i) name += letters[files.random() % (sizeof letters - 1)];
+        int fd = openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+// Copies the open file in to "to": written under a hidden name beside its
+// place, flushed, and only then given its name. A parked file is not copied
+// to the place it was taken from.
+int copy_from(Files& files, int in, const std::string& seen_name, const std::string& to, bool replace,
+              const ParkedFile* parked = nullptr) {
+    struct stat source;
+    if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) return access_denied;
+    Place place;
+    if (int e = new_name(files, to, place); e != ok) return e;
+    const Entry target = look_up(files, place.folder(), place.name);
+    Folder folder = place.folder();
+    std::string name = host_name_for(seen_name, place.name);
+    if (target.taken) {
+        if (!target.visible || !S_ISREG(target.st.st_mode)) return access_denied;
+        if (same_file(target.st, source)) return dos::same_file;
+        if (!replace) return dos::file_exists;
+        if (read_only(target.st)) return access_denied;
+        folder = target.folder;
+        name = target.real_name;
+    } else if (parked && same_folder(folder, parked->home) && upper(parked->home_name) == place.name) {
+        return dos::same_file;
+    }
+    sweep(files, folder);
+    std::string temporary;
+    Fd out(create_copy(files, folder, temporary));
+    if (out.fd < 0) return from_errno(errno);
+    int result = ok;
+    char buffer[65536];
+    while (result == ok) {
+        if (interrupt_pending()) {
+            result = interrupted;
+            break;
+        }
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = from_errno(errno);
+        if (n <= 0) break;
+        if (!write_all(out.fd, buffer, static_cast<std::size_t>(n))) result = from_errno(errno);
+    }
+    if (result == ok) {
+        struct timespec times[2] = {source.st_atim, source.st_mtim};
+        futimens(out.fd, times);
+        if (fchmod(out.fd, source.st_mode & 07777) != 0 || fsync(out.fd) != 0) result = from_errno(errno);
+    }
+    if (result == ok) {
+        if (target.taken)
+            result = renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0 ? ok : from_errno(errno);
+        else
+            result = rename_new(folder, temporary, folder, name);
+        if (result == dos::file_exists) result = access_denied;  // a file took the name meanwhile
+    }
+    if (result != ok) {
+        unlinkat(folder.get(), temporary.c_str(), 0);
+        return result;
+    }
+    if (!target.taken) note(files, folder, name, true);
+    sync_folder(folder);
+    return ok;
+}
+
+ParkedFile* parked_file(Files& files, const Parked& parked) {
+    auto it = files.parked.find(parked.id);
+    return it == files.parked.end() ? nullptr : &it->second;
+}
+
 }  // namespace
+
+std::string parking_name(const std::string& tag, int pid, const std::string& name) {
+    return "." + tag + ".$$$." + std::to_string(pid) + "." + name;
+}
+
+std::string copy_prefix(const std::string& tag, int pid) { return "." + tag + "-" + std::to_string(pid) + "-"; }
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -217,158 +456,181 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-int find_file(const Files& files, const std::string& path, Entry& entry) {
-    Place place;
-    return find_file(files.drives, path, place, entry);
+bool open_files(Files& files, std::string& error) {
+    files.roots.assign(26, Folder{});
+    for (std::size_t d = 0; d < 26; ++d) {
+        const std::string& root = files.drives.root[d];
+        if (root.empty()) continue;
+        if (auto folder = folder_of(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), root)) files.roots[d] = *folder;
+    }
+    const Folder& root = files.roots[static_cast<std::size_t>(files.drives.current_drive)];
+    if (!root.fd) {
+        error = "Current drive cannot be read";
+        return false;
+    }
+    files.current = {root};
+    for (const std::string& part : files.drives.current_dir) {
+        auto next = folder_of(openat(files.current.back().get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                              join(files.current.back().real, part));
+        if (!next) {
+            error = "Current folder cannot be read";
+            return false;
+        }
+        files.current.push_back(std::move(*next));
+    }
+    return true;
 }
 
-std::optional<int> get_attributes(const Files& files, const std::string& path) {
-    Place place = resolve(files.drives, path);
-    if (place.error != ok || place.folder_itself) return std::nullopt;
+std::optional<int> get_attributes(Files& files, const std::string& path) {
+    Place place = resolve(files, path);
+    if (place.error != ok || place.folder_itself()) return std::nullopt;
     if (place.name == "." || place.name == "..") {
         // Every folder but a root holds these two entries.
-        if (place.at_root) return std::nullopt;
+        if (place.at_root()) return std::nullopt;
         return attr_directory;
     }
     if (!dos_name(place.name)) return std::nullopt;
-    Entry entry = look_up(place.folder, place.name);
+    const Entry entry = look_up(files, place.folder(), place.name);
     if (!entry.visible) return std::nullopt;
     int attributes = S_ISDIR(entry.st.st_mode) ? attr_directory : attr_archive;
     if (read_only(entry.st)) attributes |= attr_read_only;
     return attributes;
 }
 
-bool file_exists(const Files& files, const std::string& path) {
+bool file_exists(Files& files, const std::string& path) {
     // DOS opens every file for reading; host read permission is not asked.
+    Place place;
     Entry entry;
-    return find_file(files, path, entry) == ok;
+    return find_file(files, path, place, entry) == ok;
 }
 
-int delete_file(const Files& files, const std::string& path) {
-    Entry entry;
-    if (int e = find_file(files, path, entry); e != ok) return e;
-    if (read_only(entry.st)) return access_denied;
-    return unlink(entry.path.c_str()) == 0 ? ok : from_errno(errno);
-}
-
-int rename_file(Files& files, const std::string& from, const std::string& to) {
-    Place from_place, to_place;
-    Entry source, target;
-    if (int e = find_file(files.drives, from, from_place, source); e != ok) return e;
-    if (int e = new_name(files.drives, to, to_place, target); e != ok) return e;
-    if (from_place.drive != to_place.drive) return not_same_device;
-    if (target.taken) return access_denied;
-    return rename_to_new(files, source, to_place);
-}
-
-int replace_file(Files& files, const std::string& from, const std::string& to) {
-    Place from_place, to_place;
-    Entry source, target;
-    if (int e = find_file(files.drives, from, from_place, source); e != ok) return e;
-    if (int e = new_name(files.drives, to, to_place, target); e != ok) return e;
-    if (from_place.drive != to_place.drive) return not_same_device;
-    if (!target.taken) return rename_to_new(files, source, to_place);
-    if (!target.visible || !S_ISREG(target.st.st_mode) || read_only(target.st)) return access_denied;
-    if (target.st.st_dev == source.st.st_dev && target.st.st_ino == source.st.st_ino) {
-        // One entry, or two links to one file: the file is there already.
-        if (target.path == source.path) return ok;
-        return unlink(source.path.c_str()) == 0 ? ok : from_errno(errno);
+int park_file(Files& files, const std::string& path, const std::string& folder, Parked& parked) {
+    Place from, to;
+    Entry source;
+    if (int e = find_file(files, path, from, source); e != ok) return e;
+    to = resolve(files, folder);
+    if (to.error != ok) return to.error;
+    if (!to.folder_itself()) return path_not_found;
+    if (from.drive != to.drive) return not_same_device;
+    const std::string name = parking_name(files.tag, getpid(), source.real_name);
+    if (int e = rename_new(source.folder, source.real_name, to.folder(), name); e != ok)
+        return e == dos::file_exists ? access_denied : e;
+    note(files, source.folder, source.real_name, false);
+    struct stat st;
+    if (fstatat(to.folder().get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        // Something other than a file took the name after it was looked at.
+        if (rename_new(to.folder(), name, source.folder, source.real_name) == ok) note(files, source.folder, source.real_name, true);
+        return access_denied;
     }
-    // The host rename replaces the old file in one step, so a failure
-    // leaves it in place.
-    if (rename(source.path.c_str(), target.path.c_str()) != 0) return from_errno(errno);
-    files.first_name.erase(source.path);
+    parked.id = files.next_parked++;
+    parked.read_only = read_only(st);
+    files.parked[parked.id] = ParkedFile{to.folder(), name, source.folder, source.real_name, source.host_name, from.drive, st};
     return ok;
 }
 
-int copy_file(const Files& files, const std::string& from, const std::string& to, bool replace) {
-    Place source_place, target_place;
-    Entry source, target;
-    if (int e = find_file(files.drives, from, source_place, source); e != ok) return e;
-    if (int e = new_name(files.drives, to, target_place, target); e != ok) return e;
-    if (target.taken) {
-        if (!target.visible || !S_ISREG(target.st.st_mode)) return access_denied;
-        if (target.st.st_dev == source.st.st_dev && target.st.st_ino == source.st.st_ino) return same_file;
-        if (!replace) return dos::file_exists;
-        if (read_only(target.st)) return access_denied;
-    }
-    int in = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return from_errno(errno);
-    // The copy is written under a hidden name beside the target and takes
-    // the target's name only when it is complete and on disk.
-    std::string temporary = join(target_place.folder, ".duplo-XXXXXX");
-    int out = mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        close(in);
-        return from_errno(errno);
-    }
-    int result = ok;
-    char buffer[65536];
-    while (result == ok) {
-        if (interrupt_pending()) {
-            result = interrupted;
-            break;
+int unpark_file(Files& files, const Parked& parked, const std::string& to, bool replace) {
+    ParkedFile* f = parked_file(files, parked);
+    if (!f) return file_not_found;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Place place;
+        if (int e = new_name(files, to, place); e != ok) return e;
+        if (place.drive != f->drive) return not_same_device;
+        const Entry target = look_up(files, place.folder(), place.name);
+        int result = ok;
+        if (!target.taken) {
+            const std::string name = host_name_for(f->seen_name, place.name);
+            result = rename_new(f->folder, f->name, place.folder(), name);
+            if (result == dos::file_exists) {
+                // Someone else took the name after the folder was read.
+                listing(files, place.folder(), true);
+                continue;
+            }
+            if (result == ok) note(files, place.folder(), name, true);
+        } else if (!target.visible || !S_ISREG(target.st.st_mode) || !replace || read_only(target.st)) {
+            return access_denied;
+        } else if (!same_file(target.st, f->st)) {
+            // The host rename replaces the old file in one step, so a
+            // failure leaves it in place.
+            result = renameat(f->folder.get(), f->name.c_str(), target.folder.get(), target.real_name.c_str()) == 0 ? ok : from_errno(errno);
+        } else if (target.link && same_folder(target.folder, f->folder) && target.real_name == f->name) {
+            // A link to the parked file itself: the file takes the link's place.
+            result = renameat(f->folder.get(), f->name.c_str(), place.folder().get(), target.host_name.c_str()) == 0 ? ok : from_errno(errno);
+        } else {
+            // Another name of the same file: the file is there already.
+            result = unlinkat(f->folder.get(), f->name.c_str(), 0) == 0 ? ok : from_errno(errno);
         }
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = from_errno(errno);
-        if (n <= 0) break;
-        if (!write_all(out, buffer, static_cast<std::size_t>(n))) result = from_errno(errno);
+        if (result == ok) files.parked.erase(parked.id);
+        return result == dos::file_exists ? access_denied : result;
     }
-    close(in);
-    if (result == ok) {
-        struct timespec times[2] = {source.st.st_atim, source.st.st_mtim};
-        futimens(out, times);
-        if (fchmod(out, source.st.st_mode & 07777) != 0 || fsync(out) != 0) result = from_errno(errno);
-    }
-    if (close(out) != 0 && result == ok) result = from_errno(errno);
-    if (result == ok) {
-        if (target.taken)
-            result = rename(temporary.c_str(), target.path.c_str()) == 0 ? ok : from_errno(errno);
-        else
-            result = rename_new(temporary, join(target_place.folder, upper(source.host_name) == target_place.name ? source.host_name : lower(target_place.name)));
-    }
-    if (result != ok) {
-        unlink(temporary.c_str());
-        return result;
-    }
-    sync_folder(target_place.folder);
+    return access_denied;
+}
+
+int restore_parked(Files& files, const Parked& parked) {
+    ParkedFile* f = parked_file(files, parked);
+    if (!f) return file_not_found;
+    int result = rename_new(f->folder, f->name, f->home, f->home_name);
+    if (result != ok) return result == dos::file_exists ? access_denied : result;
+    note(files, f->home, f->home_name, true);
+    files.parked.erase(parked.id);
     return ok;
 }
 
-int find_first(const Files& files, const std::string& pattern, SearchRecord& record) {
-    record = SearchRecord{};
-    Place place = resolve(files.drives, pattern);
-    if (place.error != ok) return place.error;
-    if (place.folder_itself || !pattern_form(place.name)) return no_more_files;
-    DIR* dir = opendir(place.folder.c_str());
-    if (!dir) return path_not_found;
-    std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
-    while (dirent* d = readdir(dir)) {
-        std::string_view n = d->d_name;
-        if (n == "." || n == "..") continue;
-        names.emplace_back(upper(n), std::string(n));
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    record.folder = place.folder;
-    for (std::size_t i = names.size(); i-- > 0;) {
-        const auto& [dos, name] = names[i];
-        bool clash = (i > 0 && names[i - 1].first == dos) || (i + 1 < names.size() && names[i + 1].first == dos);
-        if (clash || !dos_name(name) || !matches(place.name, dos)) continue;
-        record.pending.push_back(name);
-    }
-    return find_next(record);
+int drop_parked(Files& files, const Parked& parked) {
+    ParkedFile* f = parked_file(files, parked);
+    if (!f) return file_not_found;
+    if (unlinkat(f->folder.get(), f->name.c_str(), 0) != 0) return from_errno(errno);
+    files.parked.erase(parked.id);
+    return ok;
 }
 
-int find_next(SearchRecord& record) {
-    while (!record.pending.empty()) {
+int copy_file(Files& files, const std::string& from, const std::string& to, bool replace) {
+    Place place;
+    Entry source;
+    if (int e = find_file(files, from, place, source); e != ok) return e;
+    Fd in(openat(source.folder.get(), source.real_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.fd < 0) return from_errno(errno);
+    return copy_from(files, in.fd, source.host_name, to, replace);
+}
+
+int copy_parked(Files& files, const Parked& from, const std::string& to, bool replace) {
+    ParkedFile* f = parked_file(files, from);
+    if (!f) return file_not_found;
+    Fd in(openat(f->folder.get(), f->name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.fd < 0) return from_errno(errno);
+    return copy_from(files, in.fd, f->seen_name, to, replace, f);
+}
+
+int find_first(Files& files, const std::string& pattern, SearchRecord& record) {
+    record = SearchRecord{};
+    Place place = resolve(files, pattern);
+    if (place.error != ok) return place.error;
+    if (place.folder_itself() || !pattern_form(place.name)) return no_more_files;
+    // One read of the folder for the whole search.
+    const Listing& l = listing(files, place.folder(), true);
+    std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
+    for (const auto& [dos, hosts] : l.names)
+        if (hosts.size() == 1 && dos_name(hosts[0]) && matches(place.name, dos)) names.emplace_back(dos, hosts[0]);
+    std::sort(names.begin(), names.end());
+    // In name order, after the entries "." and ".." that a folder other
+    // than a root begins with.
+    for (auto it = names.rbegin(); it != names.rend(); ++it) record.pending.push_back(std::move(it->second));
+    if (!place.at_root())
+        for (const char* dots : {"..", "."})
+            if (matches(place.name, dots)) record.pending.emplace_back(dots);
+    record.folder = std::make_shared<const Folder>(place.folder());
+    return find_next(files, record);
+}
+
+int find_next(Files& files, SearchRecord& record) {
+    const auto* folder = static_cast<const Folder*>(record.folder.get());
+    while (folder && !record.pending.empty()) {
         std::string name = std::move(record.pending.back());
         record.pending.pop_back();
-        // A name moved away since the search began is passed over.
-        struct stat st;
-        std::string path = join(record.folder, name);
-        if (stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+        if (name != "." && name != "..") {
+            // A name moved away since the search began is passed over.
+            const Entry entry = look_up(files, *folder, upper(name));
+            if (!entry.visible || entry.host_name != name) continue;
+        }
         record.name = upper(name);
         return ok;
     }
@@ -376,8 +638,51 @@ int find_next(SearchRecord& record) {
     return no_more_files;
 }
 
-std::optional<std::string> dos_folder(const Files& files, const std::string& working_directory,
-                                      const std::string& folder) {
+void recover_after(Files& files, int id, const std::string& folder_path) {
+    const Place place = resolve(files, folder_path);
+    if (place.error != ok || !place.folder_itself()) return;
+    const Folder& folder = place.folder();
+    const std::string number = std::to_string(id);
+    const std::string parked_mark = ".$$$." + number + ".", copy_mark = "-" + number + "-";
+    for (const std::string& name : read_folder(folder)) {
+        // ".TAG" and then ".$$$.ID.NAME" or "-ID-XXXXXX".
+        const std::size_t tag_end = name.find_first_of(".-", 1);
+        if (name[0] != '.' || tag_end == std::string::npos) continue;
+        const std::string_view rest = std::string_view(name).substr(tag_end);
+        if (rest.substr(0, parked_mark.size()) == parked_mark && rest.size() > parked_mark.size()) {
+            // A file it had taken away: back under its name, unless another
+            // took that name meanwhile.
+            const std::string home(rest.substr(parked_mark.size()));
+            if (rename_new(folder, name, folder, home) == ok) note(files, folder, home, true);
+        } else if (rest.substr(0, copy_mark.size()) == copy_mark && rest.size() == copy_mark.size() + 6) {
+            unlinkat(folder.get(), name.c_str(), 0);  // its unfinished copy
+        }
+    }
+}
+
+int open_regular(Files& files, const std::string& path, std::string& host_path) {
+    Place place;
+    Entry entry;
+    if (find_file(files, path, place, entry) != ok) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (entry.link) {
+        errno = EPERM;
+        return -1;
+    }
+    host_path = join(entry.folder.real, entry.real_name);
+    int fd = openat(entry.folder.get(), entry.real_name.c_str(), O_PATH | O_NOFOLLOW);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !same_file(st, entry.st))) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> dos_folder(Files& files, const std::string& working_directory, const std::string& folder) {
     std::string absolute = folder[0] == '/' ? folder : join(working_directory, folder);
     char* real = realpath(absolute.c_str(), nullptr);
     if (!real) return std::nullopt;
@@ -386,8 +691,9 @@ std::optional<std::string> dos_folder(const Files& files, const std::string& wor
     const int best = drive_holding(files.drives, path);
     if (best < 0) return std::nullopt;
     const std::string& r = files.drives.root[static_cast<std::size_t>(best)];
+    std::optional<Folder> walked = files.roots[static_cast<std::size_t>(best)];
+    if (!walked->fd) return std::nullopt;
     std::string result = std::string(1, static_cast<char>('A' + best)) + ":\\";
-    std::string walked = r;
     std::size_t pos = r == "/" ? 1 : r.size() + 1;
     bool first = true;
     while (pos < path.size()) {
@@ -398,9 +704,10 @@ std::optional<std::string> dos_folder(const Files& files, const std::string& wor
         if (part.empty()) continue;
         auto name = dos_name(part);
         if (!name) return std::nullopt;
-        Entry entry = look_up(walked, *name);
-        if (!entry.visible || entry.host_name != part) return std::nullopt;
-        walked = entry.path;
+        const Entry entry = look_up(files, *walked, *name);
+        if (entry.link || entry.host_name != part) return std::nullopt;
+        walked = enter(*walked, entry);
+        if (!walked) return std::nullopt;
         if (!first) result += "\\";
         result += *name;
         first = false;

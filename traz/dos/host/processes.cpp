@@ -1,6 +1,6 @@
 #include "processes.h"
 
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +35,7 @@ void hold(Processes& processes, bool on) {
     }
 }
 
-std::optional<std::string> environment(const Files& files, const HostSetup& setup, std::string_view name) {
+std::optional<std::string> environment(Files& files, const HostSetup& setup, std::string_view name) {
     std::string key = std::string(name) + "=";
     for (const std::string& v : setup.environment) {
         if (v.compare(0, key.size(), key) != 0) continue;
@@ -61,51 +61,82 @@ std::optional<std::string> environment(const Files& files, const HostSetup& setu
     return std::nullopt;
 }
 
-bool can_run(const Files& files, const std::string& path) {
-    Entry entry;
-    if (find_file(files, path, entry) != ok) return false;
-    const struct stat& st = entry.st;
-    return (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && (st.st_mode & S_IXUSR) != 0;
+namespace {
+
+// The program file to start, held open: a regular file reached without a
+// link for it, executable, and changeable only by its owner, the running
+// user or root. The checks are made on the open file, which is the one
+// that is started.
+int open_program(Files& files, const std::string& path, std::string& host_path) {
+    int fd = open_regular(files, path, host_path);
+    struct stat st;
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) == 0 && (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+        (st.st_mode & S_IXUSR) != 0)
+        return fd;
+    close(fd);
+    return -1;
 }
 
-int run_program(Processes& processes, const Files& files, const std::string& program, const std::string& tail) {
+}  // namespace
+
+bool can_run(Files& files, const std::string& path) {
+    std::string host_path;
+    Fd program(open_program(files, path, host_path));
+    return program.fd >= 0;
+}
+
+ProgramEnd run_program(Processes& processes, Files& files, const std::string& program, const std::string& tail) {
     const HostSetup& setup = processes.setup;
-    Entry entry;
-    if (find_file(files, program, entry) != ok) return -1;
+    ProgramEnd end;
+    std::string host_path;
+    Fd file(open_program(files, program, host_path));
+    if (file.fd < 0) return end;
     sigset_t child_mask;
     sigprocmask(SIG_SETMASK, nullptr, &child_mask);
     if (processes.hold_depth > 0) child_mask = processes.mask_before_hold;
     for (int s : held_signals) sigdelset(&child_mask, s);
-    sigset_t defaults = held_set();
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setsigmask(&attributes, &child_mask);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, setup.working_directory.c_str());
-    if (setup.input_fd != 0) posix_spawn_file_actions_adddup2(&actions, setup.input_fd, 0);
-    if (setup.output_fd != 1) posix_spawn_file_actions_adddup2(&actions, setup.output_fd, 1);
-    std::vector<char*> argv = {entry.path.data(), const_cast<char*>(tail.c_str()), nullptr};
+    std::vector<char*> argv = {host_path.data(), const_cast<char*>(tail.c_str()), nullptr};
     std::vector<char*> envp;
     for (const std::string& v : setup.environment) envp.push_back(const_cast<char*>(v.c_str()));
     envp.push_back(nullptr);
+    // The child reports through this pipe why it could not start; a start
+    // closes the pipe without a word.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return end;
     // An interrupt while the child runs is the child's; ours waits for it.
     hold(processes, true);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, entry.path.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    int status = -1;
-    if (spawned == 0) {
-        int raw_status = 0;
-        while (waitpid(pid, &raw_status, 0) < 0 && errno == EINTR) {
-        }
-        status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : 128 + WTERMSIG(raw_status);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int s : held_signals) sigaction(s, &standard, nullptr);
+        sigprocmask(SIG_SETMASK, &child_mask, nullptr);
+        if (chdir(setup.working_directory.c_str()) == 0 && (setup.input_fd == 0 || dup2(setup.input_fd, 0) == 0) &&
+            (setup.output_fd == 1 || dup2(setup.output_fd, 1) == 1))
+            fexecve(file.fd, argv.data(), envp.data());
+        int e = errno;
+        (void)!::write(report[1], &e, sizeof e);
+        _exit(127);
     }
+    close(report[1]);
+    if (pid > 0) {
+        int e = 0;
+        ssize_t n;
+        while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        end.started = n == 0;
+        end.id = pid;
+        end.killed = WIFSIGNALED(status);
+        end.status = end.killed ? WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    close(report[0]);
     hold(processes, false);
-    return status;
+    return end;
 }
 
 }  // namespace dos::host

@@ -30,10 +30,10 @@ struct Processes {
 void hold(Processes& processes, bool on);
 
 // A variable of the environment block; PATH as DOS paths.
-std::optional<std::string> environment(const Files& files, const HostSetup& setup, std::string_view name);
+std::optional<std::string> environment(Files& files, const HostSetup& setup, std::string_view name);
 
-bool can_run(const Files& files, const std::string& path);
+bool can_run(Files& files, const std::string& path);
 
-int run_program(Processes& processes, const Files& files, const std::string& program, const std::string& tail);
+ProgramEnd run_program(Processes& processes, Files& files, const std::string& program, const std::string& tail);
 
 }  // namespace dos::host
