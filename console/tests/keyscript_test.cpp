@@ -1,7 +1,11 @@
 // The key-script notation.
 #include "keyscript.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
 
 using console::parse_key_script;
 using console::ScriptItem;
@@ -98,4 +102,31 @@ TEST(KeyScript, RefusesMalformedTokensNamingLineAndColumn) {
         EXPECT_EQ(p.error->column, c.column) << c.script;
         EXPECT_TRUE(p.items.empty());
     }
+}
+
+// A script file is read up to its limit: what is longer, endless or no file
+// at all is refused with the path and the reason.
+TEST(KeyScriptFile, RefusesWhatCannotBeAScript) {
+    test_support::TempFolder dir("keyscript");
+    dir.write("limit.txt", std::string(console::max_script_bytes, 'a'));
+    dir.write("over.txt", std::string(console::max_script_bytes + 1, 'a'));
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", "key script /dev/zero is longer than 1048576 bytes"},
+        {(dir / "over.txt").string(), "key script " + (dir / "over.txt").string() + " is longer than 1048576 bytes"},
+        {(dir / "folder").string(), "cannot read the key script " + (dir / "folder").string() + ": Is a directory"},
+        {(dir / "none.txt").string(),
+         "cannot read the key script " + (dir / "none.txt").string() + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const auto read = console::read_key_script(c.path);
+        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << c.path;
+        EXPECT_EQ(std::get<std::string>(read), c.message);
+    }
+    const auto limit = console::read_key_script((dir / "limit.txt").string());
+    ASSERT_TRUE(std::holds_alternative<console::ScriptFile>(limit));
+    EXPECT_EQ(std::get<console::ScriptFile>(limit).size, console::max_script_bytes);
 }

@@ -87,6 +87,20 @@ TEST_F(RunContract, MalformedKeyScriptIsRefusedBeforeTheRun) {
     EXPECT_FALSE(fs::exists(dir / "trace.txt"));
 }
 
+// What cannot be a key script, an endless file or a folder, is refused
+// before the run too.
+TEST_F(RunContract, AnEndlessFileOrAFolderAsTheKeyScriptIsRefused) {
+    fs::create_directory(dir / "folder");
+    for (const std::string& keys : {std::string("/dev/zero"), (dir / "folder").string()}) {
+        auto env = headless_env();
+        env[1] = "ZORBLATT_KEYS=" + keys;
+        auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
+        EXPECT_EQ(o.status, 2) << keys;
+        EXPECT_NE(o.err.find("key script " + keys), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(dir / "trace.txt"));
+    }
+}
+
 TEST_F(RunContract, KeysCarryOnAcrossChainProgram) {
     script("ab<snap:first>cd<wait:100>e");
     auto o = run(fs::path(PROBE_DIR) / "probe_first", headless_env());

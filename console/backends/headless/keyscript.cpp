@@ -12,9 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace console {
 
@@ -198,11 +199,28 @@ ParsedScript parse_key_script(std::string_view s) {
 }
 
 std::variant<ScriptFile, std::string> read_key_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the key script " + path + ": " + std::strerror(errno);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    const std::string script = buf.str();
+    auto cannot = [&](int error) { return "cannot read the key script " + path + ": " + std::strerror(error); };
+    struct File {
+        int fd;
+        ~File() {
+            if (fd >= 0) ::close(fd);
+        }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return cannot(errno);
+    // Read no more than the limit allows, so that an endless or huge file is
+    // refused rather than read; a folder fails its first read.
+    std::string script;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return cannot(errno);
+        if (n == 0) break;
+        if (script.size() + static_cast<std::size_t>(n) > max_script_bytes) {
+            return "key script " + path + " is longer than " + std::to_string(max_script_bytes) + " bytes";
+        }
+        script.append(block, static_cast<std::size_t>(n));
+    }
     ParsedScript parsed = parse_key_script(script);
     if (parsed.error) {
         return "key script " + path + ", line " + std::to_string(parsed.error->line) + ", column " +

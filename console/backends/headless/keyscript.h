@@ -42,8 +42,13 @@ struct ScriptFile {
     std::size_t size = 0;
 };
 
+// The longest key script read from a file, in bytes: far more than any
+// script needs, little enough that its keys fit in memory with room to spare.
+inline constexpr std::size_t max_script_bytes = 1 << 20;
+
 // Reads and parses the key script at path. The error names the path, and
-// for a malformed script the line and column.
+// for a malformed script the line and column; a script longer than the
+// limit, and a folder, are errors too.
 std::variant<ScriptFile, std::string> read_key_script(const std::string& path);
 
 // The key text for a key name inside angle brackets ("Esc", "Shift-F1",
