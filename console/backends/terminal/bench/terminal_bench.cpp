@@ -1,0 +1,171 @@
+// What the terminal back-end costs: bytes written per frame for a full
+// text screen and for a scrolling strip, and the processor time while a
+// program waits for a key.
+#include "term_screen.h"
+#include "terminal_backend.h"
+
+#include "font8x8.h"
+
+#include <benchmark/benchmark.h>
+
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace console::term {
+namespace {
+
+Frame text_frame() {
+    Frame f;
+    f.width = 640;
+    f.height = 200;
+    f.columns = 80;
+    f.pixels.assign(640u * 200u, 0);
+    f.cells.resize(80 * 25);
+    // Every cell written, in runs of a few colours, as a busy text screen.
+    const std::string words = "The quick brown fox jumps over the lazy dog. ";
+    for (int i = 0; i < 80 * 25; ++i) {
+        const auto ch = static_cast<std::uint8_t>(words[static_cast<std::size_t>(i) % words.size()]);
+        f.cells[static_cast<std::size_t>(i)] = {ch, static_cast<std::uint8_t>(9 + (i / 16) % 7), static_cast<std::uint8_t>((i / 80) % 2), false};
+    }
+    return f;
+}
+
+// The 320x200 screen with a strip of three text rows whose picture (text
+// in the font) moves one pixel left each frame.
+Frame strip_frame(int step) {
+    Frame f;
+    f.width = 320;
+    f.height = 200;
+    f.columns = 40;
+    f.border = 0;
+    f.pixels.assign(320u * 200u, 0);
+    const std::string text = "ZORBLATT  idiot  quizzard  eraser  junkmail  zilwok  ";
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const int sx = x + step;
+            const auto ch = static_cast<std::uint8_t>(text[static_cast<std::size_t>(sx / 8) % text.size()]);
+            const bool on = font8x8[ch][static_cast<std::size_t>(y % 8)] & (0x80 >> (sx % 8));
+            f.pixels[static_cast<std::size_t>((176 + y) * 320 + x)] = on ? 15 : (y < 8 ? 12 : 1);
+        }
+    }
+    return f;
+}
+
+void FullTextScreen(benchmark::State& state) {
+    const Frame f = text_frame();
+    const Layout l = layout_for(f, 80, 25);
+    const Grid g = compose(f, l, 80, 25);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Pen pen;
+        const std::string out = update(Grid(), g, ColourDepth::truecolor, pen, {}, {});
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(FullTextScreen);
+
+void FullTextScreen16Colours(benchmark::State& state) {
+    const Frame f = text_frame();
+    const Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Pen pen;
+        const std::string out = update(Grid(), g, ColourDepth::ansi16, pen, {}, {});
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(FullTextScreen16Colours);
+
+// Frame after frame of the strip: the picture turned into cells and only
+// the changed ones written. Argument: the terminal's width (height w/3.2).
+void ScrollingStrip(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = w * 5 / 16;
+    std::vector<Frame> frames;
+    for (int i = 0; i < 64; ++i) frames.push_back(strip_frame(i));
+    const Layout l = layout_for(frames[0], w, h);
+    Grid shown = compose(frames[0], l, w, h);
+    Pen pen;
+    std::size_t bytes = 0, count = 0;
+    int i = 1;
+    for (auto _ : state) {
+        Grid next = compose(frames[static_cast<std::size_t>(i)], l, w, h);
+        const std::string out = update(shown, next, ColourDepth::truecolor, pen, {}, {});
+        bytes += out.size();
+        ++count;
+        shown = std::move(next);
+        i = (i + 1) % 64;
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(count);
+}
+BENCHMARK(ScrollingStrip)->Arg(80)->Arg(160);
+
+// The back-end on a pseudo-terminal, one second of frames of a program
+// waiting for a key: processor time against real time.
+void WaitingForAKey(benchmark::State& state) {
+    int master = -1, slave = -1;
+    winsize ws{};
+    ws.ws_col = 160;
+    ws.ws_row = 50;
+    if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char buf[65536];
+        while (!stop.load()) {
+            if (::read(master, buf, sizeof buf) <= 0) break;
+        }
+    });
+    TerminalOptions o;
+    o.in_fd = slave;
+    o.out_fd = slave;
+    o.colorterm = "truecolor";
+    o.sound = false;
+    o.ask_terminal = false;
+    auto backend = make_terminal_backend(o);
+    const Frame f = text_frame();
+    struct Sink : InputSink {
+        void key(std::string) override {}
+        void snap(std::string_view) override {}
+        void quit() override {}
+    } sink;
+    double cpu_share = 0;
+    double t = 0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 60; ++frame) {
+            t += 1000.0 / 59.92;
+            backend->present(f, false, t);
+            backend->sleep_until(t);
+            backend->poll_input(sink, t, true, true);
+        }
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ::getrusage(RUSAGE_THREAD, &after);
+        auto secs = [](const timeval& v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) / 1e6; };
+        const double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
+        cpu_share = 100.0 * cpu / real;
+    }
+    state.counters["cpu_percent"] = cpu_share;
+    backend->finish(t);
+    backend.reset();
+    stop = true;
+    ::close(slave);
+    reader.join();
+    ::close(master);
+}
+BENCHMARK(WaitingForAKey)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace console::term
