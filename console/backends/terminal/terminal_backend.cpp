@@ -2,6 +2,7 @@
 
 #include "keyscript.h"
 #include "term_input.h"
+#include "term_pixels.h"
 #include "term_screen.h"
 
 #include <console_keys>
@@ -39,6 +40,8 @@ constexpr std::size_t max_waiting_keys = 64;
 constexpr auto max_lag = std::chrono::milliseconds(250);
 // How long the terminal gets to answer the questions asked at the start.
 constexpr int answer_wait_ms = 300;
+// Pictures drawn in pixels follow the program at most this often.
+constexpr auto picture_interval = std::chrono::milliseconds(50);
 
 constexpr const char* enter_sequence =
     "\x1b[?1049h"  // the alternate screen
@@ -170,6 +173,8 @@ private:
     void service_signals();
     void query_size();
     void redraw();
+    void arm_restore();
+    std::string picture_bytes();
     void overlay_prompt(term::Grid& g) const;
     // Waits for input or a signal until the deadline (or not at all).
     void wait_events(Clock::time_point deadline);
@@ -185,6 +190,14 @@ private:
     bool sixel_ = false;
     bool kitty_graphics_ = false;
     bool answered_ = false;
+    int cell_px_w_ = 0, cell_px_h_ = 0;  // a cell's size in pixels; 0: unknown
+
+    // Graphics modes as pixels, where the terminal draws them.
+    enum class Pixels { none, sixel, protocol };
+    Pixels pixels_ = Pixels::none;
+    bool picture_shown_ = false;   // an image stands on the screen
+    bool picture_dirty_ = false;   // the frame changed since it was drawn
+    Clock::time_point last_picture_{};
 
     // Display.
     int term_w_ = 80, term_h_ = 25;
@@ -286,21 +299,28 @@ void TerminalBackend::enter_terminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(options_.in_fd, TCSANOW, &raw);
-
-    std::string restore_bytes;
-    if (keyboard_protocol_) restore_bytes += "\x1b[<u";
-    restore_bytes += "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
-    std::memcpy(g_restore.bytes, restore_bytes.data(), restore_bytes.size());
-    g_restore.length = restore_bytes.size();
-    g_active.store(true);
-
+    arm_restore();
     std::string start = enter_sequence;
     if (keyboard_protocol_) start += "\x1b[>1u";
     write_all(options_.out_fd, start);
     shown_ = term::Grid();
     pen_ = term::Pen();
     cursor_ = term::CursorState();
+    picture_shown_ = false;
+    picture_dirty_ = true;
     dirty_ = true;
+}
+
+// What a way out writes to put the terminal back, for the signal handlers.
+void TerminalBackend::arm_restore() {
+    std::string restore_bytes;
+    if (pixels_ == Pixels::protocol) restore_bytes += term::protocol_delete;
+    if (keyboard_protocol_) restore_bytes += "\x1b[<u";
+    restore_bytes += "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+    g_active.store(false);
+    std::memcpy(g_restore.bytes, restore_bytes.data(), std::min(restore_bytes.size(), sizeof g_restore.bytes));
+    g_restore.length = std::min(restore_bytes.size(), sizeof g_restore.bytes);
+    g_active.store(true);
 }
 
 // Asks which protocols the terminal offers: the keyboard protocol, the
@@ -318,10 +338,14 @@ void TerminalBackend::ask_terminal() {
         read_input();
         handle_input();
     }
-    if (keyboard_protocol_) {
-        // Set up again with the protocol on, and off again on every way out.
-        enter_terminal();
+    if (kitty_graphics_) {
+        pixels_ = Pixels::protocol;
+    } else if (sixel_ && cell_px_w_ > 0 && cell_px_h_ > 0) {
+        pixels_ = Pixels::sixel;
     }
+    // The keyboard protocol on, and off again on every way out.
+    if (keyboard_protocol_) write_all(options_.out_fd, "\x1b[>1u");
+    arm_restore();
 }
 
 void TerminalBackend::restore() {
@@ -345,6 +369,10 @@ void TerminalBackend::query_size() {
     if (::ioctl(options_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         term_w_ = ws.ws_col;
         term_h_ = ws.ws_row;
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            cell_px_w_ = ws.ws_xpixel / ws.ws_col;
+            cell_px_h_ = ws.ws_ypixel / ws.ws_row;
+        }
     }
 }
 
@@ -390,7 +418,12 @@ void TerminalBackend::handle(const term::InputEvent& e) {
             return;
         case Kind::keyboard_flags: keyboard_protocol_ = !answered_ || keyboard_protocol_; return;
         case Kind::graphics_reply: kitty_graphics_ = kitty_graphics_ || e.text == "OK"; return;
-        case Kind::cell_size: return;
+        case Kind::cell_size:
+            if (e.params.size() == 2 && e.params[0] > 0 && e.params[1] > 0 && e.params[0] < 1000 && e.params[1] < 1000) {
+                cell_px_h_ = e.params[0];
+                cell_px_w_ = e.params[1];
+            }
+            return;
         case Kind::key: break;
     }
     if (prompt_) {
@@ -493,6 +526,7 @@ void TerminalBackend::service_signals() {
         query_size();
         if (w != term_w_ || h != term_h_) {
             shown_ = term::Grid();
+            picture_dirty_ = true;
             dirty_ = true;
         }
     }
@@ -510,6 +544,7 @@ void TerminalBackend::present(const Frame& frame, bool changed, double now_ms) {
         frame_ = frame;
         have_frame_ = true;
         dirty_ = true;
+        picture_dirty_ = true;
     }
     if (dirty_) redraw();
 }
@@ -530,9 +565,21 @@ void TerminalBackend::redraw() {
     if (!have_frame_) return;
     const term::Layout layout = term::layout_for(frame_, term_w_, term_h_, fit_ ? 4 : 1);
     too_small_ = !layout.fits;
+    const bool as_picture = pixels_ != Pixels::none && layout.fits && frame_.cells.empty();
     term::Grid g;
     term::CursorState cursor;
-    if (layout.fits) {
+    std::string out;
+    if (picture_shown_ && !as_picture) {
+        // Back to cells: every one is written over what the image left.
+        if (pixels_ == Pixels::protocol) out += term::protocol_delete;
+        picture_shown_ = false;
+        shown_ = term::Grid();
+    }
+    if (as_picture) {
+        // The cells under the picture in the border colour; the picture on them.
+        const std::uint8_t border = frame_.border & 15;
+        g = term::Grid(term_w_, term_h_, term::Cell{U' ', border, border, false});
+    } else if (layout.fits) {
         g = term::compose(frame_, layout, term_w_, term_h_);
         cursor = term::cursor_for(frame_, layout);
     } else {
@@ -546,12 +593,51 @@ void TerminalBackend::redraw() {
     }
     overlay_prompt(g);
     if (prompt_) cursor = {};
-    std::string out;
     if (shown_.w == 0) out += "\x1b[0m\x1b[2J", pen_ = term::Pen();
+    const bool cleared = shown_.w != g.w || shown_.h != g.h;
     out += term::update(shown_, g, depth_, pen_, cursor_, cursor);
+    if (as_picture && (picture_dirty_ || cleared || !picture_shown_)) {
+        if (Clock::now() - last_picture_ >= picture_interval) {
+            out += picture_bytes();
+            picture_dirty_ = false;
+            picture_shown_ = true;
+            last_picture_ = Clock::now();
+        } else {
+            dirty_ = true;  // drawn at a later frame, so the last picture is never lost
+        }
+    }
     if (!out.empty()) write_all(options_.out_fd, out);
     shown_ = std::move(g);
     cursor_ = cursor;
+}
+
+// The frame as a picture, centred in the terminal above its last row
+// (which an image touching it could scroll, and which the prompt uses).
+std::string TerminalBackend::picture_bytes() {
+    const int rows_free = std::max(1, term_h_ - 1);
+    std::string out;
+    auto place = [&](int col, int row) {
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+    };
+    if (pixels_ == Pixels::sixel) {
+        const term::PixelSize size = term::picture_pixels(term_w_ * cell_px_w_, rows_free * cell_px_h_);
+        const int cols = (size.w + cell_px_w_ - 1) / cell_px_w_, rows = (size.h + cell_px_h_ - 1) / cell_px_h_;
+        place((term_w_ - cols) / 2, (rows_free - rows) / 2);
+        out += term::sixel_image(frame_, size.w, size.h);
+        return out;
+    }
+    // The terminal scales the image to the cells given: 4:3 in cells of
+    // their known shape, else of the usual one (twice as high as wide).
+    const double cell_aspect = cell_px_w_ > 0 && cell_px_h_ > 0 ? static_cast<double>(cell_px_h_) / cell_px_w_ : 2.0;
+    int rows = rows_free;
+    int cols = static_cast<int>(rows * cell_aspect * 4.0 / 3.0);
+    if (cols > term_w_) {
+        cols = term_w_;
+        rows = std::max(1, static_cast<int>(cols * 3.0 / 4.0 / cell_aspect));
+    }
+    place((term_w_ - cols) / 2, (rows_free - rows) / 2);
+    out += term::protocol_image(frame_, cols, rows);
+    return out;
 }
 
 // ---------------------------------------------------------------- sound and time

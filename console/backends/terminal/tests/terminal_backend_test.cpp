@@ -1,0 +1,254 @@
+// The terminal back-end on a pseudo-terminal, with a fake terminal on the
+// other side that answers (or not) the questions the back-end asks.
+#include "terminal_backend.h"
+
+#include <console_keys>
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The terminal's side of a pseudo-terminal: collects what the back-end
+// writes and answers its questions with the replies given.
+class FakeTerminal {
+public:
+    struct Answers {
+        std::string keyboard;    // to "CSI ? u"
+        std::string graphics;    // to the graphics query
+        std::string cell_size;   // to "CSI 16 t"
+        std::string attributes = "\x1b[?62;22c";  // to "CSI c"
+    };
+
+    FakeTerminal(int cols, int rows, Answers answers) : answers_(std::move(answers)) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+        reader_ = std::thread([this] { read_loop(); });
+    }
+    ~FakeTerminal() {
+        stop_ = true;
+        if (slave_ >= 0) ::close(slave_);
+        if (reader_.joinable()) reader_.join();
+        if (master_ >= 0) ::close(master_);
+    }
+    bool ok() const { return master_ >= 0; }
+    int slave() const { return slave_; }
+
+    void type(std::string_view bytes) { [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size()); }
+    void resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+        ::raise(SIGWINCH);  // the test process has not this terminal as its own
+    }
+    std::string output() {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
+    bool wait_for(std::string_view text) {
+        for (int i = 0; i < 200; ++i) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+private:
+    void read_loop() {
+        char buf[65536];
+        std::size_t answered = 0;
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            std::lock_guard lock(mutex_);
+            output_.append(buf, static_cast<std::size_t>(n));
+            // Answer the questions in the order they came.
+            for (;;) {
+                const std::pair<std::string_view, const std::string*> questions[] = {
+                    {"\x1b[?u", &answers_.keyboard},
+                    {"\x1b_Gi=31,", &answers_.graphics},
+                    {"\x1b[16t", &answers_.cell_size},
+                    {"\x1b[c", &answers_.attributes},
+                };
+                std::size_t first = std::string::npos;
+                const std::string* reply = nullptr;
+                for (const auto& [q, a] : questions) {
+                    const std::size_t at = output_.find(q, answered);
+                    if (at != std::string::npos && at < first) {
+                        first = at;
+                        reply = a;
+                    }
+                }
+                if (!reply) break;
+                answered = first + 1;
+                if (!reply->empty()) [[maybe_unused]] auto w = ::write(master_, reply->data(), reply->size());
+            }
+        }
+    }
+
+    Answers answers_;
+    int master_ = -1, slave_ = -1;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string output_;
+};
+
+struct Sink : InputSink {
+    std::vector<std::string> keys;
+    bool quitted = false;
+    void key(std::string k) override { keys.push_back(std::move(k)); }
+    void snap(std::string_view) override {}
+    void quit() override { quitted = true; }
+};
+
+std::unique_ptr<Backend> open_on(FakeTerminal& t, std::string term = "xterm-256color") {
+    TerminalOptions o;
+    o.in_fd = o.out_fd = t.slave();
+    o.term = std::move(term);
+    o.colorterm = "truecolor";
+    o.sound = false;
+    return make_terminal_backend(o);
+}
+
+Frame graphics_frame() {
+    Frame f;
+    f.width = 320;
+    f.height = 200;
+    f.columns = 40;
+    f.pixels.assign(320u * 200u, 1);
+    return f;
+}
+
+Frame text_frame() {
+    Frame f;
+    f.width = 640;
+    f.height = 200;
+    f.columns = 80;
+    f.pixels.assign(640u * 200u, 0);
+    f.cells.assign(80 * 25, TextCell{'Q', 14, 1, false});
+    return f;
+}
+
+std::string modes(int fd) {
+    termios t{};
+    ::tcgetattr(fd, &t);
+    return std::string(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+TEST(TerminalBackend, UsesWhatTheTerminalAnswersAndPutsItAllBack) {
+    FakeTerminal t(100, 40, {.keyboard = "\x1b[?0u", .cell_size = "\x1b[6;16;8t", .attributes = "\x1b[?62;4;22c"});
+    ASSERT_TRUE(t.ok());
+    const std::string before = modes(t.slave());
+    auto b = open_on(t);
+    ASSERT_TRUE(b);
+    EXPECT_NE(modes(t.slave()), before);  // raw keys
+    ASSERT_TRUE(t.wait_for("\x1b[>1u"));  // the keyboard protocol it offered
+    b->present(graphics_frame(), true, 16);
+    ASSERT_TRUE(t.wait_for("\x1bP0;1;0q"));  // sixel, which it named
+    b->finish(16);
+    ASSERT_TRUE(t.wait_for("\x1b[?1049l"));
+    const std::string out = t.output();
+    EXPECT_NE(out.find("\x1b[<u", out.find("\x1bP0;1;0q")), std::string::npos);
+    EXPECT_EQ(modes(t.slave()), before);
+}
+
+TEST(TerminalBackend, GraphicsProtocolWhenTheTerminalSaysOk) {
+    FakeTerminal t(100, 40, {.graphics = "\x1b_Gi=31;OK\x1b\\"});
+    ASSERT_TRUE(t.ok());
+    auto b = open_on(t);
+    ASSERT_TRUE(b);
+    b->present(graphics_frame(), true, 16);
+    ASSERT_TRUE(t.wait_for("\x1b_Ga=T,f=24"));
+    // Back to a text mode: the image goes, the cells come.
+    b->present(text_frame(), true, 100);
+    ASSERT_TRUE(t.wait_for("\x1b_Ga=d,d=A"));
+    EXPECT_TRUE(t.wait_for("QQQQ"));
+}
+
+TEST(TerminalBackend, NothingIsGuessedFromTheTerminalsName) {
+    // It calls itself a terminal with every protocol, and answers none of the questions.
+    FakeTerminal t(100, 40, {});
+    ASSERT_TRUE(t.ok());
+    auto b = open_on(t, "xterm-kitty");
+    ASSERT_TRUE(b);
+    b->present(graphics_frame(), true, 16);
+    ASSERT_TRUE(t.wait_for("\xe2\x96\x80") || t.wait_for("\x1b[48;2;0;0;170m"));  // cells
+    b->finish(16);
+    const std::string out = t.output();
+    EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos);
+    EXPECT_EQ(out.find("\x1bP0;1;0q"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b_Ga=T"), std::string::npos);
+}
+
+TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
+    FakeTerminal t(80, 25, {});
+    ASSERT_TRUE(t.ok());
+    auto b = open_on(t);
+    ASSERT_TRUE(b);
+    Sink sink;
+    t.type("a\x1b[1;5H\x03");
+    double now = 0;
+    auto run_for = [&](double ms) {
+        for (const double end = now + ms; now < end;) {
+            now += 1000.0 / 59.92;
+            b->present(text_frame(), false, now);
+            b->sleep_until(now);
+            b->poll_input(sink, now, true, sink.keys.empty());
+        }
+    };
+    run_for(100);
+    EXPECT_EQ(sink.keys, (std::vector<std::string>{"a", keys::extended(keys::ctrl_home), keys::character(3)}));
+    sink.keys.clear();
+    t.type("\x1b");
+    run_for(200);
+    EXPECT_EQ(sink.keys, std::vector<std::string>{keys::character(27)});
+    // Ctrl-] q: the program ends at once.
+    t.type("\x1d");
+    run_for(50);
+    t.type("q");
+    run_for(50);
+    EXPECT_TRUE(sink.quitted);
+    b->finish(now);
+}
+
+TEST(TerminalBackend, TooSmallTerminalSaysSoAndWaits) {
+    FakeTerminal t(60, 20, {});
+    ASSERT_TRUE(t.ok());
+    auto b = open_on(t);
+    ASSERT_TRUE(b);
+    b->present(text_frame(), true, 16);
+    ASSERT_TRUE(t.wait_for("This terminal is 60x20; the screen needs 80x25."));
+    std::thread grow([&] {
+        std::this_thread::sleep_for(300ms);
+        t.resize(90, 30);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    b->sleep_until(16);  // waits for the larger terminal
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+    grow.join();
+    EXPECT_TRUE(t.wait_for("QQQQ"));
+    b->finish(16);
+}
+
+}  // namespace
+}  // namespace console
