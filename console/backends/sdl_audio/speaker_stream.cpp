@@ -136,6 +136,11 @@ void SpeakerStream::set_muted(bool muted) {
     synth_->set_muted(muted);
 }
 
+void SpeakerStream::set_amplitude(double amplitude) {
+    DeviceLock lock(device_);
+    synth_->set_amplitude(amplitude);
+}
+
 void SpeakerStream::drain() {
     // (last_edge is only written on this thread.)
     if (muted_ || synth_->last_edge() < 0) return;

@@ -29,6 +29,7 @@ public:
     // From virtual time at_ms on, the speaker sounds hz (0: silent).
     void speaker(double at_ms, float hz);
     void set_muted(bool muted);
+    void set_amplitude(double amplitude);  // the square wave's level
     bool muted() const { return muted_; }
     int rate() const { return clock_->rate(); }
     // Lets the sound already given play out, for a few seconds at most.

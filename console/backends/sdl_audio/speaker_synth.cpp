@@ -1,5 +1,6 @@
 #include "speaker_synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace console {
@@ -10,6 +11,16 @@ std::int64_t AudioClock::sample_at(double ms) const {
 
 SpeakerSynth::SpeakerSynth(int rate, double amplitude)
     : rate_(rate), amplitude_(amplitude), step_(2.0 * amplitude / ramp_samples) {}
+
+double SpeakerSynth::amplitude_for_volume(int volume) {
+    const double v = std::clamp(volume, 0, max_volume) / static_cast<double>(max_volume);
+    return 0.8 * 32767.0 * v * v;  // full volume leaves room below full scale
+}
+
+void SpeakerSynth::set_amplitude(double amplitude) {
+    amplitude_ = amplitude;
+    step_ = std::max(2.0 * amplitude / ramp_samples, 1.0);
+}
 
 void SpeakerSynth::add_edge(std::int64_t sample, float hz) {
     if (sample < position_) sample = position_;

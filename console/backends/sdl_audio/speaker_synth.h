@@ -34,8 +34,15 @@ public:
     // swing never lands on zero and only silence is zero.
     static constexpr int ramp_samples = 5;
 
-    // amplitude: the square wave's level (about a third of full scale).
-    explicit SpeakerSynth(int rate, double amplitude = 32767.0 / 3.0);
+    // The volume, in steps of volume_step from 0 to max_volume, heard as even
+    // steps (the level goes with its square); the default is a comfortable one.
+    static constexpr int max_volume = 100, volume_step = 10, default_volume = 40;
+    static double amplitude_for_volume(int volume);
+
+    // amplitude: the square wave's level (at the default volume, about an
+    // eighth of full scale).
+    explicit SpeakerSynth(int rate, double amplitude = amplitude_for_volume(default_volume));
+    void set_amplitude(double amplitude);
 
     // From stream position `sample` on the speaker sounds hz (0: silent).
     // Positions before the last edge or the stream position are moved up to

@@ -164,8 +164,15 @@ WindowCommand window_command(const KeyDown& key) {
     if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) && m.alt() && !m.ctrl) {
         return WindowCommand::toggle_fullscreen;
     }
-    if (key.scancode == SDL_SCANCODE_F12 && !m.shift && !m.ctrl && !m.alt() && !m.gui) return WindowCommand::toggle_mute;
-    return WindowCommand::none;
+    if (m.shift || m.gui) return WindowCommand::none;
+    const bool plain = !m.ctrl && !m.alt(), ctrl = m.ctrl && !m.alt(), alt = m.alt() && !m.ctrl;
+    switch (key.scancode) {
+        case SDL_SCANCODE_F12: return plain ? WindowCommand::toggle_mute : ctrl ? WindowCommand::volume_up : WindowCommand::none;
+        case SDL_SCANCODE_F11: return ctrl ? WindowCommand::volume_down : WindowCommand::none;
+        case SDL_SCANCODE_F5: return ctrl ? WindowCommand::screenshot : alt ? WindowCommand::screenshot_shown : WindowCommand::none;
+        case SDL_SCANCODE_F7: return ctrl ? WindowCommand::toggle_recording : WindowCommand::none;
+        default: return WindowCommand::none;
+    }
 }
 
 bool takes_host_char(const KeyDown& key) {

@@ -22,9 +22,18 @@ struct KeyDown {
 };
 
 // Keys the window keeps for itself.
-enum class WindowCommand { none, toggle_fullscreen, toggle_mute };
+enum class WindowCommand {
+    none,
+    toggle_fullscreen,  // Alt+Enter
+    toggle_mute,        // F12 alone
+    screenshot,         // Ctrl+F5: the display at one pixel per mode pixel
+    screenshot_shown,   // Alt+F5: as shown, 4:3 at the window's scale with the border
+    toggle_recording,   // Ctrl+F7: a GIF recording starts or stops
+    volume_down,        // Ctrl+F11
+    volume_up,          // Ctrl+F12
+};
 
-// Alt+Enter toggles full screen, F12 alone toggles the sound.
+// The window's own keys (none of the collection's programs uses them).
 WindowCommand window_command(const KeyDown& key);
 
 // True when the key's text is the character the host gives for it (a

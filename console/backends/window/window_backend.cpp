@@ -1,4 +1,6 @@
 #include "window_backend_sdl.h"
+
+#include "captures.h"
 #include "window_state.h"
 
 #include <algorithm>
@@ -67,7 +69,12 @@ void apply_window_state(WindowOptions& options, std::string_view state) {
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options) {
     std::unique_ptr<WindowBackend> b(new WindowBackend());
     b->scaler_.set(options.scaling, PixelFormat{});
+    b->options_ = options;
+    b->volume_ = std::clamp(options.volume, 0, SpeakerSynth::max_volume);
     if (!b->open_window(options)) return nullptr;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(b->window_, &w, &h);
+    b->reported_scale_ = options.scale > 0 ? options.scale : scale_for_area(w, h);
     b->open_audio(options.mute, options.audio_latency_ms);
     b->start_clocks();
     return b;
@@ -124,6 +131,7 @@ bool WindowBackend::open_window(const WindowOptions& options) {
 void WindowBackend::open_audio(bool mute, double latency_ms) {
     muted_ = mute;
     sound_ = SpeakerStream::open(mute, latency_ms);  // none: the program runs silent
+    if (sound_) sound_->set_amplitude(SpeakerSynth::amplitude_for_volume(volume_));
 }
 
 void WindowBackend::start_clocks() {
@@ -134,6 +142,9 @@ void WindowBackend::start_clocks() {
 
 void WindowBackend::start_program(std::string_view name) {
     if (window_) SDL_SetWindowTitle(window_, ("ZORBLATT - " + std::string(name)).c_str());
+    options_.program = std::string(name);
+    clock_base_ += last_ms_;
+    last_ms_ = 0;
     // The new program's clock starts at 0 now, its sound right after the last one's.
     origin_ = Clock::now();
     if (sound_) sound_->restart_clock();
@@ -192,6 +203,9 @@ void WindowBackend::set_fullscreen(bool full) {
 WindowOptions WindowBackend::current_options() const {
     WindowOptions o;
     o.mute = muted_;
+    o.volume = volume_;
+    o.scale = reported_scale_;
+    o.scaling = scaler_.scaling();
     o.fullscreen = fullscreen();
     // In full screen the window keeps its place and size for when it leaves it.
     if (window_ && !o.fullscreen) {
@@ -204,8 +218,9 @@ WindowOptions WindowBackend::current_options() const {
 // ---------------------------------------------------------------- display
 
 void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
-    (void)now_ms;
     if (!window_ || !frame_is_valid(frame)) return;
+    if (std::isfinite(now_ms)) last_ms_ = now_ms;
+    if (recorder_ && changed) recorder_->frame(frame, clock_base_ + last_ms_);
     const bool whole = redraw_ || !have_shown_ || frame.width != shown_.width || frame.border != shown_.border;
     int first = 0, end = frame.height;
     if (!whole) {
@@ -286,10 +301,20 @@ void WindowBackend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redraw_ = true;
+                    // A new size by the user's hand is a new scale to keep.
+                    if (!fullscreen()) {
+                        const int m = scale_for_area(e.window.data1, e.window.data2);
+                        if (m != reported_scale_) {
+                            reported_scale_ = m;
+                            settings_changed();
+                        }
+                    }
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESIZED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: SDL_SetWindowKeyboardGrab(window_, SDL_TRUE); break;
@@ -319,12 +344,89 @@ void WindowBackend::handle(const SDL_Event& e) {
 
 void WindowBackend::run(WindowCommand command) {
     switch (command) {
-        case WindowCommand::toggle_fullscreen: set_fullscreen(!fullscreen()); break;
+        case WindowCommand::toggle_fullscreen:
+            set_fullscreen(!fullscreen());
+            settings_changed();
+            break;
         case WindowCommand::toggle_mute:
             muted_ = !muted_;
             if (sound_) sound_->set_muted(muted_);
+            settings_changed();
+            break;
+        case WindowCommand::volume_down: set_volume(volume_ - SpeakerSynth::volume_step); break;
+        case WindowCommand::volume_up: set_volume(volume_ + SpeakerSynth::volume_step); break;
+        case WindowCommand::screenshot: save_screenshot(false); break;
+        case WindowCommand::screenshot_shown: save_screenshot(true); break;
+        case WindowCommand::toggle_recording:
+            if (recorder_) {
+                stop_recording();
+            } else {
+                recorder_ = std::make_unique<GifRecorder>(options_.record_scale, clock_base_ + last_ms_);
+                if (have_shown_) recorder_->frame(shown_, clock_base_ + last_ms_);
+                std::fprintf(stderr, "%s: recording (Ctrl+F7 again stops it)\n", program_name().c_str());
+            }
             break;
         case WindowCommand::none: break;
+    }
+}
+
+std::string WindowBackend::program_name() const { return options_.program.empty() ? "zorblatt" : options_.program; }
+
+void WindowBackend::settings_changed() {
+    if (options_.on_settings_changed) options_.on_settings_changed(current_options());
+}
+
+void WindowBackend::set_volume(int volume) {
+    volume_ = std::clamp(volume, 0, SpeakerSynth::max_volume);
+    if (sound_) sound_->set_amplitude(SpeakerSynth::amplitude_for_volume(volume_));
+    std::fprintf(stderr, "%s: volume %d of %d\n", program_name().c_str(), volume_, SpeakerSynth::max_volume);
+    settings_changed();
+}
+
+// Ctrl+F5: the display at one pixel per mode pixel, as a dump has it.
+// Alt+F5: as shown, the 4:3 picture at the window's scale with the border.
+void WindowBackend::save_screenshot(bool as_shown) {
+    const std::string name = program_name();
+    if (!have_shown_) {
+        std::fprintf(stderr, "%s: no screenshot: nothing is shown yet\n", name.c_str());
+        return;
+    }
+    int w = shown_.width, h = shown_.height;
+    std::vector<std::uint32_t> rgb;
+    if (as_shown) {
+        const Size size = window_size_for_scale(std::max(1, picture_.w / picture_unit_w));
+        w = size.w;
+        h = size.h;
+        rgb.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        const PixelTarget target{rgb.data(), w * 4, 4, w, h};
+        const Rect image = image_rect(picture_rect(w, h), scaler_.scaling());
+        capture_scaler_.set(scaler_.scaling(), PixelFormat{});
+        draw_border(capture_scaler_.colours()[shown_.border & 15u], target, image);
+        capture_scaler_.draw(shown_, target, image, 0, shown_.height);
+    } else {
+        for (const std::uint8_t c : shown_.pixels) rgb.push_back(cga_rgb[c & 15u]);
+    }
+    const NewFile file = new_capture_file(options_.captures, name, ".png", std::time(nullptr));
+    if (file.path.empty()) {
+        std::fprintf(stderr, "%s: no screenshot: %s\n", name.c_str(), file.error.c_str());
+    } else if (!write_png_rgb(file.path.string(), w, h, rgb)) {
+        std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name.c_str(), file.path.c_str());
+    } else {
+        std::fprintf(stderr, "%s: screenshot %s\n", name.c_str(), file.path.c_str());
+    }
+}
+
+void WindowBackend::stop_recording() {
+    const std::string name = program_name();
+    const auto bytes = recorder_->finish(clock_base_ + last_ms_);
+    recorder_.reset();
+    const NewFile file = new_capture_file(options_.captures, name, ".gif", std::time(nullptr));
+    if (file.path.empty()) {
+        std::fprintf(stderr, "%s: recording not kept: %s\n", name.c_str(), file.error.c_str());
+    } else if (bytes.empty() || !write_file_whole(file.path.string(), bytes)) {
+        std::fprintf(stderr, "%s: cannot write the recording %s\n", name.c_str(), file.path.c_str());
+    } else {
+        std::fprintf(stderr, "%s: recording %s\n", name.c_str(), file.path.c_str());
     }
 }
 
@@ -354,9 +456,12 @@ void WindowBackend::sleep_until(double now_ms) {
 }
 
 void WindowBackend::finish(double now_ms) {
-    (void)now_ms;
     if (finished_) return;
     finished_ = true;
+    if (recorder_) {
+        if (std::isfinite(now_ms)) last_ms_ = std::max(last_ms_, now_ms);
+        stop_recording();
+    }
     if (sound_) sound_->drain();
     close();
 }

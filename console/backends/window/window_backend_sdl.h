@@ -2,6 +2,7 @@
 // stack), a callback-driven sound stream, and the host's key events.
 #pragma once
 
+#include "gif_recorder.h"
 #include "key_map.h"
 #include "picture.h"
 #include "speaker_stream.h"
@@ -55,6 +56,11 @@ private:
     void start_clocks();
     void close();
     void set_fullscreen(bool full);
+    void settings_changed();
+    std::string program_name() const;
+    void save_screenshot(bool as_shown);
+    void stop_recording();
+    void set_volume(int volume);
     void handle(const SDL_Event& event);
     void run(WindowCommand command);
     void draw(bool whole, int first_row, int end_row);
@@ -68,6 +74,17 @@ private:
     bool redraw_ = true;
     Rect picture_;
     Scaler scaler_;
+    Scaler capture_scaler_;         // for pictures as shown (Alt+F5)
+
+    // What the user may change, and where captures go.
+    WindowOptions options_;
+    int volume_ = SpeakerSynth::default_volume;
+    int reported_scale_ = 0;        // the scale the window's size was last reported as
+
+    // A recording (Ctrl+F7), on a clock that runs on across program starts.
+    std::unique_ptr<GifRecorder> recorder_;
+    double clock_base_ = 0;         // the run's time at the running program's 0
+    double last_ms_ = 0;            // the running program's time at its last frame
     Rect windowed_;                 // place and size before full screen
     bool sized_to_screen_ = false;  // full screen was made by sizing the window
     const SDL_Surface* surface_ = nullptr;  // the one last drawn on

@@ -12,7 +12,7 @@ namespace console {
 namespace {
 
 constexpr int rate = 48000;
-constexpr int level = 10922;  // a third of full scale
+constexpr int level = 10922;  // a third of full scale, the level these tests give
 
 std::vector<std::int16_t> render(SpeakerSynth& s, std::size_t n) {
     std::vector<std::int16_t> out(n);
@@ -69,7 +69,7 @@ TEST(SpeakerSynth, TonesStartAndEndOnTheirSamples) {
         {{300, 1300, 100.0f}, {1303, 1803, 1000.0f}},  // a gap of one sample after the ramp
     };
     for (const auto& tones : cases) {
-        SpeakerSynth s(rate);
+        SpeakerSynth s(rate, 32767.0 / 3.0);
         for (const Tone& t : tones) {
             s.add_edge(t.start, t.hz);
             s.add_edge(t.end, 0.0f);
@@ -93,7 +93,7 @@ TEST(SpeakerSynth, TonesStartAndEndOnTheirSamples) {
 // Square-wave swings are ramped too, the half periods are as long as the
 // pitch says, and the phase carries on from tone to tone.
 TEST(SpeakerSynth, HalfPeriodsFollowThePitchAndSwingsAreRamped) {
-    SpeakerSynth s(rate);
+    SpeakerSynth s(rate, 32767.0 / 3.0);
     s.add_edge(0, 100.0f);    // half period 240 samples
     s.add_edge(1200, 400.0f); // half period 60 samples
     s.add_edge(2400, 0.0f);
@@ -113,7 +113,7 @@ TEST(SpeakerSynth, HalfPeriodsFollowThePitchAndSwingsAreRamped) {
 TEST(SpeakerSynth, RunOfShortTonesIsOneSweepWithoutGaps) {
     AudioClock clock(rate);
     clock.anchor(0.0, 1000);
-    SpeakerSynth s(rate);
+    SpeakerSynth s(rate, 32767.0 / 3.0);
     const auto t = tone_times(174, 0.1f);
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
         // The console gives each tone its start and its end; the next tone
@@ -141,7 +141,7 @@ TEST(SpeakerSynth, SilentPitchesAndEdgeOrder) {
         {"infinite", std::numeric_limits<float>::infinity()},
     };
     for (const Case& c : silent) {
-        SpeakerSynth s(rate);
+        SpeakerSynth s(rate, 32767.0 / 3.0);
         s.add_edge(0, c.hz);
         s.add_edge(500, 0.0f);
         for (std::int16_t v : render(s, 1000)) ASSERT_EQ(v, 0) << c.what;
@@ -149,7 +149,7 @@ TEST(SpeakerSynth, SilentPitchesAndEdgeOrder) {
     }
 
     // An edge before the last one moves up to it; one at the same place replaces it.
-    SpeakerSynth s(rate);
+    SpeakerSynth s(rate, 32767.0 / 3.0);
     s.add_edge(100, 440.0f);
     s.add_edge(50, 0.0f);      // at 100: replaces the tone
     s.add_edge(200, 1000.0f);
@@ -167,7 +167,7 @@ TEST(SpeakerSynth, SilentPitchesAndEdgeOrder) {
 }
 
 TEST(SpeakerSynth, MutingKeepsTheTimelineAndRampsBothWays) {
-    SpeakerSynth s(rate);
+    SpeakerSynth s(rate, 32767.0 / 3.0);
     s.set_muted(true);
     s.add_edge(100, 100.0f);
     s.add_edge(1100, 0.0f);

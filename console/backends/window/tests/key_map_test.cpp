@@ -155,6 +155,27 @@ TEST(KeyMap, WindowCommandsAndWhichKeysWaitForTheHostsCharacter) {
     EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_NUM)), WindowCommand::toggle_mute);
     EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_LSHIFT)), WindowCommand::none);
     EXPECT_EQ(window_command(plain(SDL_SCANCODE_F4, KMOD_LALT)), WindowCommand::none);
+    // Captures and volume; the same keys otherwise (F5 alone, Shift, both
+    // Ctrl and Alt) stay the program's.
+    const struct {
+        SDL_Scancode sc;
+        std::uint16_t mods;
+        WindowCommand command;
+    } captures[] = {
+        {SDL_SCANCODE_F5, KMOD_LCTRL, WindowCommand::screenshot},
+        {SDL_SCANCODE_F5, KMOD_RCTRL, WindowCommand::screenshot},
+        {SDL_SCANCODE_F5, KMOD_LALT, WindowCommand::screenshot_shown},
+        {SDL_SCANCODE_F7, KMOD_LCTRL, WindowCommand::toggle_recording},
+        {SDL_SCANCODE_F11, KMOD_LCTRL, WindowCommand::volume_down},
+        {SDL_SCANCODE_F12, KMOD_RCTRL, WindowCommand::volume_up},
+        {SDL_SCANCODE_F5, KMOD_NONE, WindowCommand::none},
+        {SDL_SCANCODE_F5, KMOD_LSHIFT | KMOD_LCTRL, WindowCommand::none},
+        {SDL_SCANCODE_F5, KMOD_LALT | KMOD_LCTRL, WindowCommand::none},
+        {SDL_SCANCODE_F7, KMOD_LALT, WindowCommand::none},
+        {SDL_SCANCODE_F11, KMOD_NONE, WindowCommand::none},
+        {SDL_SCANCODE_F12, KMOD_LALT, WindowCommand::none},
+    };
+    for (const auto& c : captures) EXPECT_EQ(window_command(plain(c.sc, c.mods)), c.command) << c.sc << " " << c.mods;
 
     EXPECT_TRUE(takes_host_char(plain(SDL_SCANCODE_A)));
     EXPECT_TRUE(takes_host_char(plain(SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS)));

@@ -7,6 +7,9 @@
 #include <console>
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -317,7 +320,7 @@ TEST_F(WindowBackendTest, ToneTimelineReachesTheDeviceSampleForSample) {
     // The same timeline rendered here, from the first tone's sample on.
     AudioClock clock(rate);
     clock.anchor(0.0, static_cast<std::int64_t>(start));
-    SpeakerSynth expected_synth(rate);
+    SpeakerSynth expected_synth(rate, SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume));
     for (const EdgeAt& e : edges) expected_synth.add_edge(clock.sample_at(e.ms), e.hz);
     std::vector<std::int16_t> expected(static_cast<std::size_t>(clock.sample_at(now)) + 10);
     expected_synth.render(expected.data(), expected.size());
@@ -374,6 +377,92 @@ TEST_F(WindowBackendTest, MutedOrWithoutADeviceTheProgramRunsSilent) {
     b.pump();
     EXPECT_TRUE(b.muted());
     b.finish(100);
+}
+
+// Reads a PNG as 0xRRGGBB pixels.
+std::vector<std::uint32_t> read_png(const std::filesystem::path& path, int& w, int& h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) out.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    return out;
+}
+
+// Ctrl+F5, Alt+F5 and Ctrl+F7 write into the captures folder, named by
+// the program; the screenshot is the dump of the same moment.
+TEST_F(WindowBackendTest, ScreenshotsAndRecordingsGoToTheCapturesFolder) {
+    const auto dir = audio_file_.parent_path() / (audio_file_.stem().string() + "-captures");
+    WindowBackend& b = open({.scale = 1, .program = "mazelock", .captures = dir});
+    Console con(b, ConsoleOptions{});
+    con.set_screen_mode(GRAPHICS_MEDIUM);
+    con.draw_line(10, 10, 300, 190, 2);
+    con.locate(5, 3);
+    con.print_text("Hello");
+    con.count_loop(200);  // a few frames go by
+    const Snapshot at_shot = con.snapshot();
+    push_key(SDL_SCANCODE_F5, KMOD_LCTRL);
+    push_key(SDL_SCANCODE_F7, KMOD_LCTRL);  // the recording starts
+    b.pump();
+    con.count_loop(400);
+    con.draw_line(0, 199, 319, 0, 1);
+    con.count_loop(400);
+    push_key(SDL_SCANCODE_F5, KMOD_LALT);
+    push_key(SDL_SCANCODE_F7, KMOD_RCTRL);  // and stops
+    b.pump();
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 3u);
+    for (const auto& f : files) EXPECT_EQ(f.filename().string().substr(0, 9), "mazelock-");
+    const auto gif = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.extension() == ".gif"; });
+    ASSERT_NE(gif, files.end());
+    EXPECT_GT(std::filesystem::file_size(*gif), 100u);
+    files.erase(gif);
+
+    int w = 0, h = 0;
+    read_png(files[0], w, h);
+    if (w != 320) std::swap(files[0], files[1]);  // the names differ only by time, or by "-2"
+    const auto shot = read_png(files[0], w, h);
+    std::vector<std::uint32_t> dump;
+    for (const std::uint8_t c : at_shot.pixels) dump.push_back(cga_rgb[c]);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(shot, dump);
+    const auto shown = read_png(files[1], w, h);
+    EXPECT_EQ(w, 704);  // 4:3 at scale 1, with the border
+    EXPECT_EQ(h, 528);
+    ASSERT_EQ(shown.size(), 704u * 528u);
+    EXPECT_EQ(shown[0], 0x000000u);
+    EXPECT_EQ(shown[static_cast<std::size_t>((24 + 479) * 704 + 32 + 1)], cga_rgb[11]);  // the second line's end, bottom left
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WindowBackendTest, VolumeStepsAndChangesAreReported) {
+    std::vector<WindowOptions> reported;
+    WindowBackend& b = open({.on_settings_changed = [&](const WindowOptions& o) { reported.push_back(o); }});
+    for (int i = 0; i < 6; ++i) push_key(SDL_SCANCODE_F11, KMOD_LCTRL);  // 40 down to 0, and no lower
+    push_key(SDL_SCANCODE_F12, KMOD_LCTRL);
+    push_key(SDL_SCANCODE_F12);
+    push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+    b.pump();
+    ASSERT_EQ(reported.size(), 9u);
+    EXPECT_EQ(reported[0].volume, 30);
+    EXPECT_EQ(reported[5].volume, 0);
+    EXPECT_EQ(reported[6].volume, 10);
+    EXPECT_TRUE(reported[7].mute);
+    EXPECT_TRUE(reported[8].fullscreen);
+    RecordingSink sink;
+    b.poll_input(sink, 0, true, true);
+    EXPECT_TRUE(sink.keys.empty());  // none of them reaches the program
+    EXPECT_GT(SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume), 0);
+    EXPECT_LT(SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume), 32767.0 / 4);
 }
 
 // A chained program opens its window as the last one left it.
