@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs the whole test suite: once as built for use, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run, then
+# the browser version in Chromium headless against the native runs.
 set -eu
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -21,3 +22,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DZORBLATT_FUZZ=ON -DZORBLATT_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz --target picture_fuzzer keyscript_fuzzer environment_fuzzer
 ctest --test-dir build-fuzz --output-on-failure -R '_fuzzer_short_run$'
+
+# The browser version: the same key scripts in the page and natively.
+./scripts/build-web
+/usr/bin/python3 web/tests/page_tests.py --site build-web/web/site --disk build/disk

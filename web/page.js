@@ -6,10 +6,13 @@
 //   program=NAME   the program to start (default zorblatt)
 //   fresh          forget the kept main.pac (a fresh start), then start
 //   mute           start with the sound off
+//   keylog         list every key text handed to a program in Module.keysGiven (tests)
 // and for tests, a headless run with virtual time that never sleeps:
-//   run=headless&keys=SCRIPT[&name=CASE][&chain=follow|stop][&adapter=mono]
+//   run=headless&keys=SCRIPT[&name=CASE][&chain=follow|stop][&adapter=mono][&disk=kept]
 // whose dumps (CASE.txt, CASE.png, CASE-SNAP.*) and trace (CASE.trace) the
 // page hands over as window.zorblattRun = {status, files: {NAME: base64}, errors}.
+// A headless run starts from the disk as built, or with disk=kept from the
+// disk as the page keeps it.
 
 (function () {
   var params = new URLSearchParams(window.location.search);
@@ -26,6 +29,8 @@
   Module["thisProgram"] = program.toLowerCase();
 
   var headless = params.get("run") === "headless";
+  var kept = !headless || params.get("disk") === "kept";
+  if (params.has("keylog")) Module["keysGiven"] = [];
   var caseName = params.get("name") || "run";
   if (!/^[A-Za-z0-9_]{1,64}$/.test(caseName)) caseName = "run";
   var out = "/run/out";
@@ -47,19 +52,24 @@
     return true;
   }
 
-  // Keeps main.pac in IndexedDB when a program has changed it.
-  function saveDisk() {
-    if (headless) return;
+  // Keeps main.pac in IndexedDB when a program has changed it; then done().
+  function saveDisk(done) {
+    done = done || function () {};
+    if (!kept) return done();
     try {
       var file = markerFile();
-      if (!file) return;
+      if (!file) return done();
       var bytes = FS.readFile(file);
-      if (sameBytes(bytes, lastSaved)) return;
+      if (sameBytes(bytes, lastSaved)) return done();
       FS.writeFile(saved + "/main.pac", bytes);
       lastSaved = bytes;
-      FS.syncfs(false, function () {});
+      FS.syncfs(false, function (error) {
+        if (error) errors.push("cannot keep main.pac: " + error);
+        done();
+      });
     } catch (e) {
       errors.push("cannot keep main.pac: " + e);
+      done();
     }
   }
 
@@ -86,11 +96,11 @@
       ENV["ZORBLATT_TRACE"] = out + "/" + caseName + ".trace";
       ENV["ZORBLATT_CHAIN"] = params.get("chain") || "follow";
       if (params.has("adapter")) ENV["ZORBLATT_ADAPTER"] = params.get("adapter");
-      return;
+    } else {
+      ENV["ZORBLATT_CONSOLE"] = "browser";
+      if (params.has("mute")) ENV["ZORBLATT_MUTE"] = "1";
     }
-    // The page is the window.
-    ENV["ZORBLATT_CONSOLE"] = "window";
-    if (params.has("mute")) ENV["ZORBLATT_MUTE"] = "1";
+    if (!kept) return;
     FS.mkdir(saved);
     FS.mount(IDBFS, {}, saved);
     addRunDependency("zorblatt-saved");
@@ -99,12 +109,11 @@
 
   Module["onRuntimeInitialized"] = function () {
     FS.chdir("/disk");
-    if (headless) return;
+    if (!kept) return;
     // A kept main.pac of the same size as this build's takes its place.
     try {
       var file = markerFile();
-      var kept = FS.analyzePath(saved + "/main.pac");
-      if (file && kept.exists) {
+      if (file && FS.analyzePath(saved + "/main.pac").exists) {
         var bytes = FS.readFile(saved + "/main.pac");
         if (bytes.length === FS.stat(file).size) FS.writeFile(file, bytes);
         lastSaved = bytes;
@@ -119,24 +128,35 @@
 
   Module["onProgram"] = function () { saveDisk(); };
 
+  Module["onAbort"] = function (what) {
+    errors.push("the module stopped: " + what);
+    if (headless) handOver(-1);
+    else if (page.error) page.error("The collection stopped on an error: " + what);
+  };
+
   Module["ended"] = function (status) {
     if (headless) {
-      var files = {};
-      try {
-        FS.readdir(out).forEach(function (name) {
-          if (name === "." || name === "..") return;
-          var bytes = FS.readFile(out + "/" + name);
-          var text = "";
-          for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
-          files[name] = btoa(text);
-        });
-      } catch (e) {
-        errors.push("cannot read the run's files: " + e);
-      }
-      window.zorblattRun = { status: status, files: files, errors: errors };
+      saveDisk(function () { handOver(status); });
       return;
     }
     saveDisk();
     if (page.ended) page.ended(status);
   };
+
+  // The run's dumps and trace, for the test driver.
+  function handOver(status) {
+    var files = {};
+    try {
+      FS.readdir(out).forEach(function (name) {
+        if (name === "." || name === "..") return;
+        var bytes = FS.readFile(out + "/" + name);
+        var text = "";
+        for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+        files[name] = btoa(text);
+      });
+    } catch (e) {
+      errors.push("cannot read the run's files: " + e);
+    }
+    window.zorblattRun = { status: status, files: files, errors: errors };
+  }
 })();

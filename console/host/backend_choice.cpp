@@ -45,11 +45,6 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
     options.mute = contract.mute;
     apply_window_state(options, contract.window_state);
     made.backend = make_window_backend(options);
-#elif defined(ZORBLATT_HAVE_BROWSER)
-    (void)program_name;
-    BrowserOptions options;
-    options.mute = contract.mute;
-    made.backend = make_browser_backend(options);
 #else
     (void)contract;
     (void)program_name;
@@ -74,11 +69,25 @@ std::variant<HostBackend, ContractError> make_terminal(const RunContract& contra
     return made;
 }
 
+std::variant<HostBackend, ContractError> make_browser(const RunContract& contract) {
+    HostBackend made;
+#ifdef ZORBLATT_HAVE_BROWSER
+    BrowserOptions options;
+    options.mute = contract.mute;
+    made.backend = make_browser_backend(options);
+#else
+    (void)contract;
+#endif
+    if (!made.backend) return ContractError{"the browser back-end runs only in the web page"};
+    return made;
+}
+
 }  // namespace
 
 std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name) {
     auto made = contract.kind == RunContract::Kind::headless   ? make_headless(contract)
                 : contract.kind == RunContract::Kind::terminal ? make_terminal(contract)
+                : contract.kind == RunContract::Kind::browser  ? make_browser(contract)
                                                                : make_window(contract, program_name);
     // ZORBLATT_RECORD: the whole run as a GIF, whatever shows it.
     auto* host = std::get_if<HostBackend>(&made);

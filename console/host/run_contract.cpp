@@ -52,6 +52,10 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
         c.kind = RunContract::Kind::headless;
     } else if (kind == "terminal") {
         c.kind = RunContract::Kind::terminal;
+#ifdef __EMSCRIPTEN__
+    } else if (kind == "browser") {
+        c.kind = RunContract::Kind::browser;
+#endif
     } else {
         return bad_value("ZORBLATT_CONSOLE", "\"window\", \"headless\" or \"terminal\"", kind);
     }

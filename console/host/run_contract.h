@@ -10,7 +10,7 @@
 namespace console {
 
 struct RunContract {
-    enum class Kind { window, headless, terminal };
+    enum class Kind { window, headless, terminal, browser };  // browser: the web page's, in its build only
     Kind kind = Kind::window;
     std::string keys_path;                    // ZORBLATT_KEYS; "" for none
     std::optional<std::string> screen_prefix; // ZORBLATT_SCREEN
