@@ -1,8 +1,10 @@
 #include "backend_choice.h"
 
 #include "headless_backend.h"
-#include "recording_backend.h"
 #include "keyscript.h"
+#ifdef ZORBLATT_HAVE_MEDIA
+#include "recording_backend.h"
+#endif
 #ifdef ZORBLATT_HAVE_WINDOW
 #include "window_backend.h"
 #endif
@@ -92,7 +94,11 @@ std::variant<HostBackend, ContractError> make_backend(const RunContract& contrac
     // ZORBLATT_RECORD: the whole run as a GIF, whatever shows it.
     auto* host = std::get_if<HostBackend>(&made);
     if (host && !contract.record_path.empty()) {
+#ifdef ZORBLATT_HAVE_MEDIA
         host->backend = make_recording_backend(std::move(host->backend), {contract.record_path, contract.record_scale});
+#else
+        return ContractError{"this build makes no recordings (ZORBLATT_RECORD)"};
+#endif
     }
     return made;
 }
