@@ -45,6 +45,7 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
     WindowOptions options;
     options.title = "ZORBLATT - " + std::string(program_name);
     options.mute = contract.mute;
+    options.report_timing = contract.report_timing;
     apply_window_state(options, contract.window_state);
     made.backend = make_window_backend(options);
 #else

@@ -77,6 +77,9 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     if (scale_ec != std::errc() || end != scale.data() + scale.size() || c.record_scale < 1 || c.record_scale > 8)
         return bad_value("ZORBLATT_RECORD_SCALE", "a whole number from 1 to 8", scale);
 
+    const std::string timing = value_or(env, "ZORBLATT_DEBUG_TIMING", "");
+    c.report_timing = !timing.empty() && timing != "0";
+
     c.keys_path = value_or(env, "ZORBLATT_KEYS", "");
     if (set_and_not_empty(env, "ZORBLATT_SCREEN")) c.screen_prefix = *env("ZORBLATT_SCREEN");
     if (set_and_not_empty(env, "ZORBLATT_TRACE")) c.trace_file = *env("ZORBLATT_TRACE");

@@ -23,6 +23,7 @@ struct RunContract {
     std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start
     std::size_t keys_resume = 0;              // ZORBLATT_KEYS_POS, left by an exec start
     std::string path;                         // PATH, where programs outside the table are found
+    bool report_timing = false;               // ZORBLATT_DEBUG_TIMING=1: the window reports its timings
     bool exec_starts = false;                 // ZORBLATT_START=exec: every start by exec, as
                                               // for a name outside the table (for comparison in tests)
 };

@@ -71,9 +71,16 @@ DisplayState Core::display_state() const {
     const std::size_t bytes = mode == TEXT ? static_cast<std::size_t>(cols) * 50 : 16384;
     const std::uint8_t* base = &memory[mode == TEXT ? text_base() : cga_base];
     d.video.assign(base, base + bytes);
+    // The blink and cursor phases count only where they can show: a blinking
+    // cell in a text mode with blink on, a cursor switched on.
+    bool blinking = false;
+    if (mode == TEXT && (mode_control & 0x20) != 0) {
+        for (std::size_t i = 1; i < bytes && !blinking; i += 2) blinking = (d.video[i] & 0x80) != 0;
+    }
+    const int blink_phase = blinking ? static_cast<int>((frame_count / blink_toggle_frames) % 2) : 0;
+    const int cursor_phase = cursor_shown ? static_cast<int>((frame_count / cursor_toggle_frames) % 2) : 0;
     d.regs = {static_cast<int>(mode), cols, mode_control, colour_select, row, col, cursor_shown ? 1 : 0,
-              cursor_top, cursor_bottom, static_cast<int>((frame_count / blink_toggle_frames) % 2),
-              static_cast<int>((frame_count / cursor_toggle_frames) % 2)};
+              cursor_top, cursor_bottom, blink_phase, cursor_phase};
     return d;
 }
 

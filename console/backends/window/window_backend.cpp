@@ -76,6 +76,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options)
     SDL_GetWindowSize(b->window_, &w, &h);
     b->reported_scale_ = options.scale > 0 ? options.scale : scale_for_area(w, h);
     b->open_audio(options.mute, options.audio_latency_ms);
+    b->report_timing_ = options.report_timing;
     b->start_clocks();
     return b;
 }
@@ -140,7 +141,12 @@ void WindowBackend::start_clocks() {
     if (sound_) sound_->start();
 }
 
+double WindowBackend::host_ms() const {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
 void WindowBackend::start_program(std::string_view name) {
+    if (report_timing_) timing_.program_started(name, host_ms());
     if (window_) SDL_SetWindowTitle(window_, ("ZORBLATT - " + std::string(name)).c_str());
     options_.program = std::string(name);
     clock_base_ += last_ms_;
@@ -221,6 +227,7 @@ void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
     if (!window_ || !frame_is_valid(frame)) return;
     if (std::isfinite(now_ms)) last_ms_ = now_ms;
     if (recorder_ && changed) recorder_->frame(frame, clock_base_ + last_ms_);
+    ++still_frames_;
     const bool whole = redraw_ || !have_shown_ || frame.width != shown_.width || frame.border != shown_.border;
     int first = 0, end = frame.height;
     if (!whole) {
@@ -240,7 +247,12 @@ void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
     shown_.border = frame.border;
     shown_.pixels = frame.pixels;
     have_shown_ = true;
+    still_frames_ = 0;
     draw(whole, first, end);
+    if (report_timing_) {
+        const std::string first_frame = timing_.frame_drawn(host_ms());
+        if (!first_frame.empty()) std::fprintf(stderr, "%s\n", first_frame.c_str());
+    }
 }
 
 void WindowBackend::draw(bool whole, int first_row, int end_row) {
@@ -329,6 +341,11 @@ void WindowBackend::handle(const SDL_Event& e) {
             const KeyDown key{e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod};
             const WindowCommand command = window_command(key);
             if (command == WindowCommand::none) {
+                if (report_timing_) {
+                    // The desktop stamps events in milliseconds of SDL's clock.
+                    const Uint64 ticks = SDL_GetTicks64();
+                    timing_.key_event(host_ms() - static_cast<double>(ticks - std::min<Uint64>(e.key.timestamp, ticks)));
+                }
                 translator_.key_down(key, e.key.repeat != 0, keys_);
             } else {
                 translator_.consumed();
@@ -435,6 +452,7 @@ void WindowBackend::poll_input(InputSink& sink, double now_ms, bool looking, boo
     (void)looking;
     (void)buffer_empty;
     if (Clock::now() - last_pump_ >= pump_interval) pump();
+    if (report_timing_ && !keys_.empty()) timing_.keys_delivered();
     for (auto& k : keys_) sink.key(std::move(k));
     keys_.clear();
     if (quit_ && !quit_sent_) {
@@ -450,14 +468,43 @@ void WindowBackend::sleep_until(double now_ms) {
     if (now > target + max_lag) {
         origin_ += now - target;
     } else if (now < target) {
-        std::this_thread::sleep_until(target);
+        // While the picture stands still the program runs a few frames ahead
+        // and then waits for all of them at once: fewer wake-ups, and nothing
+        // on screen to show the difference. A key still ends the wait at once.
+        if (still_frames_ >= idle_after_frames && ++frames_ahead_ < idle_frames_per_wait) return;
+        frames_ahead_ = 0;
+        wait_until(target);
     }
     if (Clock::now() - last_pump_ >= pump_interval) pump();
+}
+
+void WindowBackend::wait_until(Clock::time_point target) {
+    // A key or a close that comes while the program waits for real time
+    // ends the wait, so the program sees it at once; the next frame then
+    // comes as soon as the program gets there.
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(target - Clock::now()).count();
+        if (left < 1) break;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
+        last_pump_ = Clock::now();
+        handle(event);
+        pump();
+        if (!keys_.empty() || quit_) {
+            still_frames_ = 0;
+            return;
+        }
+    }
+    std::this_thread::sleep_until(target);
 }
 
 void WindowBackend::finish(double now_ms) {
     if (finished_) return;
     finished_ = true;
+    if (report_timing_) {
+        const std::string keys = timing_.key_report();
+        if (!keys.empty()) std::fprintf(stderr, "%s\n", keys.c_str());
+    }
     if (recorder_) {
         if (std::isfinite(now_ms)) last_ms_ = std::max(last_ms_, now_ms);
         stop_recording();

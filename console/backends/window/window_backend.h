@@ -32,6 +32,7 @@ struct WindowOptions {
     // Called when the user changes what lasts from one start to the next:
     // full screen, sound, volume, or the window's size (its scale).
     std::function<void(const WindowOptions&)> on_settings_changed;
+    bool report_timing = false;  // program start and key-to-screen times on standard error
 };
 
 // The back-end, or nullptr with a message on standard error when no window

@@ -6,6 +6,7 @@
 #include "key_map.h"
 #include "picture.h"
 #include "speaker_stream.h"
+#include "timing.h"
 #include "window_backend.h"
 
 #include <SDL.h>
@@ -64,6 +65,7 @@ private:
     void handle(const SDL_Event& event);
     void run(WindowCommand command);
     void draw(bool whole, int first_row, int end_row);
+    void wait_until(Clock::time_point target);
 
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
@@ -99,11 +101,23 @@ private:
 
     // Real time of virtual time 0.
     Clock::time_point origin_{};
+    // Frames presented since the picture last changed, and frames run ahead
+    // of real time since the last wait: after half a second of a still
+    // picture, the program waits once for every four frames.
+    static constexpr int idle_after_frames = 30;
+    static constexpr int idle_frames_per_wait = 4;
+    int still_frames_ = 0;
+    int frames_ahead_ = 0;
 
     // Sound, when there is a device.
     std::unique_ptr<SpeakerStream> sound_;
     bool muted_ = false;
     bool finished_ = false;
+
+    // Timings on standard error, when asked for.
+    bool report_timing_ = false;
+    WindowTiming timing_;
+    double host_ms() const;
 };
 
 }  // namespace console
