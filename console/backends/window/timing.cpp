@@ -18,7 +18,7 @@ void WindowTiming::keys_delivered() {
     arrived_.clear();
 }
 
-std::string WindowTiming::frame_drawn(double now_ms) {
+std::string WindowTiming::frame_presented(double now_ms) {
     for (const double t : delivered_) {
         latencies_.push_back(now_ms - t);
         if (std::getenv("LATDUMP")) std::fprintf(stderr, "lat %.2f\n", now_ms - t);

@@ -227,6 +227,15 @@ void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
     if (!window_ || !frame_is_valid(frame)) return;
     if (std::isfinite(now_ms)) last_ms_ = now_ms;
     if (recorder_ && changed) recorder_->frame(frame, clock_base_ + last_ms_);
+    show(frame, changed);
+    if (report_timing_) {
+        // The frame shows all the program has done by now, seen or not.
+        const std::string first_frame = timing_.frame_presented(host_ms());
+        if (!first_frame.empty()) std::fprintf(stderr, "%s\n", first_frame.c_str());
+    }
+}
+
+void WindowBackend::show(const Frame& frame, bool changed) {
     ++still_frames_;
     const bool whole = redraw_ || !have_shown_ || frame.width != shown_.width || frame.border != shown_.border;
     int first = 0, end = frame.height;
@@ -249,10 +258,6 @@ void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
     have_shown_ = true;
     still_frames_ = 0;
     draw(whole, first, end);
-    if (report_timing_) {
-        const std::string first_frame = timing_.frame_drawn(host_ms());
-        if (!first_frame.empty()) std::fprintf(stderr, "%s\n", first_frame.c_str());
-    }
 }
 
 void WindowBackend::draw(bool whole, int first_row, int end_row) {

@@ -64,6 +64,7 @@ private:
     void set_volume(int volume);
     void handle(const SDL_Event& event);
     void run(WindowCommand command);
+    void show(const Frame& frame, bool changed);
     void draw(bool whole, int first_row, int end_row);
     void wait_until(Clock::time_point target);
 
