@@ -2,6 +2,7 @@
 // the trace and the layout of video memory.
 #include "core.h"
 
+#include <cerrno>
 #include <cmath>
 
 namespace console {
@@ -11,7 +12,9 @@ Core::Core(Backend& b, ConsoleOptions o) : backend(b), options(std::move(o)), me
     // colour (bits 4-5 = 10b) or 80x25 monochrome (11b).
     memory[equipment_byte] = options.monochrome ? 0x31 : 0x21;
     if (options.trace_file) {
+        errno = 0;
         trace_out = std::make_unique<std::ofstream>(*options.trace_file, std::ios::app);
+        if (!*trace_out) output_failures.push_back(write_failure("trace", options.trace_file->string(), errno));
     }
     set_mode(TEXT, 80);
     if (!options.program_name.empty()) trace("start " + options.program_name);
@@ -87,8 +90,10 @@ DisplayState Core::display_state() const {
 void Core::trace(const std::string& line) {
     trace_lines.push_back(line);
     if (trace_out && *trace_out) {
+        errno = 0;
         *trace_out << line << '\n';
         trace_out->flush();
+        if (!*trace_out) output_failures.push_back(write_failure("trace", options.trace_file->string(), errno));
     }
 }
 
@@ -105,7 +110,9 @@ void Core::stop(ProgramStop::Reason reason, int status, std::string program) {
 }
 
 void Core::snap(std::string_view name) {
-    if (options.screen_prefix) write_dump(*options.screen_prefix + "-" + std::string(name));
+    if (options.screen_prefix) {
+        if (auto failure = write_dump(*options.screen_prefix + "-" + std::string(name))) output_failures.push_back(*failure);
+    }
     if (keep_snaps) snaps[std::string(name)] = make_snapshot();
 }
 

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace console {
@@ -90,6 +92,7 @@ public:
     std::map<std::string, Snapshot> snaps;  // kept only with keep_snaps
     bool keep_snaps = false;           // for the test harness; a run only writes its snaps
     std::unique_ptr<std::ofstream> trace_out;
+    std::vector<std::string> output_failures;  // what could not be written, and why: the host says so
     Frame last_frame;
     DisplayState last_state;
     bool have_last_frame = false;
@@ -133,7 +136,8 @@ public:
     Frame render(bool for_dump, bool draw_cursor = true) const;
     Snapshot make_snapshot() const;
     std::string screen_text() const;
-    void write_dump(const std::string& prefix) const;
+    // Writes PREFIX.txt and PREFIX.png; on failure, which one and why.
+    std::optional<std::string> write_dump(const std::string& prefix) const;
 
     // InputSink
     void key(std::string text) override;
@@ -143,6 +147,9 @@ public:
 
 // The machine behind a console, for the layers around it (never for programs).
 Core& core_of(Console& con);
+
+// "cannot write the WHAT PATH: REASON", the reason from errno when it has one.
+std::string write_failure(std::string_view what, const std::string& path, int error);
 
 // Writes a frame as a PNG at one pixel per mode pixel; false on failure.
 bool write_png(const std::string& path, const Frame& frame);

@@ -101,6 +101,61 @@ TEST_F(RunContract, AnEndlessFileOrAFolderAsTheKeyScriptIsRefused) {
     }
 }
 
+// A dump or trace that cannot be written is said on standard error, with
+// the path and the reason, and the run ends with status 2.
+TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
+    fs::create_directory(dir / "folder");
+    fs::create_directory(dir / "screen.txt");  // where the screen dump's text would go
+    const std::string none = (dir / "none" / "x").string();
+    const std::string folder = (dir / "folder").string();
+    const std::string long_name = (dir / std::string(300, 'n')).string();
+    struct Case {
+        std::string variable, value, message;
+    } cases[] = {
+        {"ZORBLATT_TRACE", none, "cannot write the trace " + none + ": No such file or directory"},
+        {"ZORBLATT_TRACE", folder, "cannot write the trace " + folder + ": Is a directory"},
+        {"ZORBLATT_TRACE", "/dev/full", "cannot write the trace /dev/full: No space left on device"},
+        {"ZORBLATT_TRACE", long_name, "cannot write the trace " + long_name + ": File name too long"},
+        {"ZORBLATT_SCREEN", none, "cannot write the screen dump " + none + ".txt: No such file or directory"},
+        {"ZORBLATT_SCREEN", (dir / "screen").string(),
+         "cannot write the screen dump " + (dir / "screen").string() + ".txt: Is a directory"},
+        {"ZORBLATT_SCREEN", long_name, "cannot write the screen dump " + long_name + ".txt: File name too long"},
+    };
+    script("ab");
+    for (const auto& c : cases) {
+        auto env = headless_env();
+        std::erase_if(env, [](const std::string& e) { return e.starts_with("ZORBLATT_TRACE=") || e.starts_with("ZORBLATT_SCREEN="); });
+        env.push_back(c.variable + "=" + c.value);
+        env.push_back("ZORBLATT_CHAIN=stop");
+        auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
+        EXPECT_EQ(o.status, 2) << c.variable << "=" << c.value;
+        EXPECT_NE(o.err.find("probe_first: " + c.message + "\n"), std::string::npos) << o.err;
+    }
+    // A folder that cannot be written to (which the superuser can).
+    if (::geteuid() != 0) {
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        auto env = headless_env();
+        env[3] = "ZORBLATT_TRACE=" + (dir / "locked" / "t").string();
+        auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("Permission denied"), std::string::npos) << o.err;
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
+}
+
+// The program an exec would start could not tell: the run ends before it.
+TEST_F(RunContract, AFailedOutputEndsTheRunBeforeAnExec) {
+    script("ab<snap:first>cd");
+    auto env = headless_env();
+    env[3] = "ZORBLATT_TRACE=/dev/full";
+    auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("probe_first: not starting \"PROBE_SECOND\""), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("probe_first: cannot write the trace /dev/full: No space left on device\n"), std::string::npos);
+    EXPECT_EQ(slurp(dir / "screen.txt").substr(0, 15), "probe_first:ab\n");
+}
+
 TEST_F(RunContract, KeysCarryOnAcrossChainProgram) {
     script("ab<snap:first>cd<wait:100>e");
     auto o = run(fs::path(PROBE_DIR) / "probe_first", headless_env());

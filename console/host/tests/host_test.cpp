@@ -236,5 +236,21 @@ TEST(ProgramStarts, SnapsAreWrittenAndDropped) {
     EXPECT_TRUE(std::filesystem::exists(snap_prefix.string() + "-three.txt"));
 }
 
+// A snap that cannot be written is said at the end, and fails the run.
+TEST(ProgramStarts, ASnapThatCannotBeWrittenFailsTheRun) {
+    Starts s;
+    snap_prefix = s.dir / "none" / "screen";
+    RunContract c;
+    c.screen_prefix = snap_prefix.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.run("snapper", "a<snap:one>b", c), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("snapper: cannot write the screen dump " + snap_prefix.string() +
+                       "-one.txt: No such file or directory\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(s.trace(), "start snapper\nexit 2\n");
+}
+
 }  // namespace
 }  // namespace console
