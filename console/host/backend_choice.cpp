@@ -1,10 +1,13 @@
 #include "backend_choice.h"
 
+#ifdef ZORBLATT_HAVE_MEDIA
+#include "captures.h"
+#include "recording_backend.h"
+#include "settings.h"
+#endif
+
 #include "headless_backend.h"
 #include "keyscript.h"
-#ifdef ZORBLATT_HAVE_MEDIA
-#include "recording_backend.h"
-#endif
 #ifdef ZORBLATT_HAVE_WINDOW
 #include "window_backend.h"
 #endif
@@ -18,6 +21,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace console {
 
@@ -39,14 +44,48 @@ std::variant<HostBackend, ContractError> make_headless(const RunContract& contra
     return made;
 }
 
+#ifdef ZORBLATT_HAVE_WINDOW
+void apply_settings(WindowOptions& options, const Settings& s) {
+    if (s.scale) options.scale = *s.scale;
+    if (s.fullscreen) options.fullscreen = *s.fullscreen;
+    if (s.scaling) options.scaling = scaling_from_name(*s.scaling).value_or(options.scaling);
+    if (s.mute) options.mute = *s.mute;
+    if (s.volume) options.volume = *s.volume;
+}
+
+Settings settings_of(const WindowOptions& o) {
+    Settings s;
+    if (o.scale > 0) s.scale = o.scale;
+    s.fullscreen = o.fullscreen;
+    s.scaling = std::string(scaling_name(o.scaling));
+    s.mute = o.mute;
+    s.volume = o.volume;
+    return s;
+}
+#endif
+
 std::variant<HostBackend, ContractError> make_window(const RunContract& contract, std::string_view program_name) {
     HostBackend made;
 #ifdef ZORBLATT_HAVE_WINDOW
     WindowOptions options;
     options.title = "ZORBLATT - " + std::string(program_name);
-    options.mute = contract.mute;
+    options.program = std::string(program_name);
+    options.record_scale = contract.record_scale;
     options.report_timing = contract.report_timing;
+    const Environment env = process_environment();
+    options.captures = captures_folder(env);
+    // The settings kept from the last start, then what this run asks for.
+    auto settings = std::make_shared<SettingsFile>(settings_path(env));
+    if (!settings->error().empty())
+        std::fprintf(stderr, "%s: %s; they are not used\n", std::string(program_name).c_str(), settings->error().c_str());
+    apply_settings(options, settings->settings());
+    options.mute = options.mute || contract.mute;
     apply_window_state(options, contract.window_state);
+    options.on_settings_changed = [settings, name = std::string(program_name), told = false](const WindowOptions& now) mutable {
+        const std::string problem = settings->save(settings_of(now));
+        if (!problem.empty() && !told) std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
+        told = told || !problem.empty();
+    };
     made.backend = make_window_backend(options);
 #else
     (void)contract;
@@ -93,6 +132,7 @@ std::variant<HostBackend, ContractError> make_backend(const RunContract& contrac
                 : contract.kind == RunContract::Kind::browser  ? make_browser(contract)
                                                                : make_window(contract, program_name);
     // ZORBLATT_RECORD: the whole run as a GIF, whatever shows it.
+#ifdef ZORBLATT_HAVE_MEDIA
     auto* host = std::get_if<HostBackend>(&made);
     if (host && !contract.record_path.empty()) {
 #ifdef ZORBLATT_HAVE_MEDIA
@@ -101,6 +141,7 @@ std::variant<HostBackend, ContractError> make_backend(const RunContract& contrac
         return ContractError{"this build makes no recordings (ZORBLATT_RECORD)"};
 #endif
     }
+#endif
     return made;
 }
 

@@ -75,6 +75,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options)
     int w = 0, h = 0;
     SDL_GetWindowSize(b->window_, &w, &h);
     b->reported_scale_ = options.scale > 0 ? options.scale : scale_for_area(w, h);
+    b->scale_chosen_ = options.scale > 0;
     b->open_audio(options.mute, options.audio_latency_ms);
     b->report_timing_ = options.report_timing;
     b->start_clocks();
@@ -210,7 +211,7 @@ WindowOptions WindowBackend::current_options() const {
     WindowOptions o;
     o.mute = muted_;
     o.volume = volume_;
-    o.scale = reported_scale_;
+    o.scale = scale_chosen_ ? reported_scale_ : 0;  // 0: the largest that fits, as long as nobody chose
     o.scaling = scaler_.scaling();
     o.fullscreen = fullscreen();
     // In full screen the window keeps its place and size for when it leaves it.
@@ -325,6 +326,7 @@ void WindowBackend::handle(const SDL_Event& e) {
                         const int m = scale_for_area(e.window.data1, e.window.data2);
                         if (m != reported_scale_) {
                             reported_scale_ = m;
+                            scale_chosen_ = true;
                             settings_changed();
                         }
                     }

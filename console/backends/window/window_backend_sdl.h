@@ -83,6 +83,7 @@ private:
     WindowOptions options_;
     int volume_ = SpeakerSynth::default_volume;
     int reported_scale_ = 0;        // the scale the window's size was last reported as
+    bool scale_chosen_ = false;     // given at the start, or by a resize
 
     // A recording (Ctrl+F7), on a clock that runs on across program starts.
     std::unique_ptr<GifRecorder> recorder_;

@@ -1,0 +1,108 @@
+#include "settings.h"
+
+#include "gif_recorder.h"  // write_file_whole
+
+#include <ini.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace console {
+
+namespace {
+
+struct Reading {
+    Settings settings;
+    std::string problem;
+};
+
+std::optional<bool> boolean(std::string_view v) {
+    for (std::string_view yes : {"true", "yes", "on", "1"})
+        if (v == yes) return true;
+    for (std::string_view no : {"false", "no", "off", "0"})
+        if (v == no) return false;
+    return std::nullopt;
+}
+
+std::optional<int> number(std::string_view v, int low, int high) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size() || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+// One name = value line; 0 (and a problem) when the value is not one the
+// name takes. Names this version does not know are passed over.
+int take(void* user, const char* section_c, const char* name_c, const char* value_c) {
+    auto& r = *static_cast<Reading*>(user);
+    const std::string_view section(section_c), name(name_c), value(value_c);
+    auto refuse = [&](std::string_view wanted) {
+        // The reader goes on after a bad line and reports the first one.
+        if (r.problem.empty())
+            r.problem = std::string(name) + " must be " + std::string(wanted) + ", not \"" + std::string(value) + "\"";
+        return 0;
+    };
+    if (section == "window" && name == "scale") {
+        if (!(r.settings.scale = number(value, 1, 16))) return refuse("a whole number from 1 to 16");
+    } else if (section == "window" && name == "fullscreen") {
+        if (!(r.settings.fullscreen = boolean(value))) return refuse("true or false");
+    } else if (section == "window" && name == "scaling") {
+        if (value != "sharp" && value != "integer" && value != "nearest") return refuse("sharp, integer or nearest");
+        r.settings.scaling = std::string(value);
+    } else if (section == "sound" && name == "mute") {
+        if (!(r.settings.mute = boolean(value))) return refuse("true or false");
+    } else if (section == "sound" && name == "volume") {
+        if (!(r.settings.volume = number(value, 0, 100))) return refuse("a whole number from 0 to 100");
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::filesystem::path settings_path(const std::function<std::optional<std::string>(std::string_view)>& env) {
+    const std::filesystem::path file = std::filesystem::path("zorblatt") / "settings.ini";
+    if (auto config = env("XDG_CONFIG_HOME"); config && !config->empty() && config->front() == '/')
+        return std::filesystem::path(*config) / file;
+    if (auto home = env("HOME"); home && !home->empty()) return std::filesystem::path(*home) / ".config" / file;
+    return {};
+}
+
+SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
+    std::error_code ec;
+    if (path_.empty() || !std::filesystem::exists(path_, ec)) return;
+    Reading r;
+    const int result = ini_parse(path_.c_str(), take, &r);
+    if (result == 0) {
+        settings_ = r.settings;
+    } else if (result < 0) {
+        error_ = "cannot read the settings " + path_.string();
+    } else {
+        error_ = "settings " + path_.string() + ", line " + std::to_string(result) + ": " +
+                 (r.problem.empty() ? std::string("not a section, a name = value or a comment") : r.problem);
+    }
+}
+
+std::string SettingsFile::save(const Settings& s) {
+    if (path_.empty()) return "no place for settings (neither XDG_CONFIG_HOME nor HOME is set)";
+    if (!error_.empty()) return "the settings " + path_.string() + " did not read; fix or remove it to keep changes";
+    std::string text = "# ZORBLATT: the window's settings, written when they are changed in the window.\n";
+    text += "[window]\n";
+    if (s.scale) text += "scale = " + std::to_string(*s.scale) + "\n";
+    if (s.fullscreen) text += std::string("fullscreen = ") + (*s.fullscreen ? "true" : "false") + "\n";
+    if (s.scaling) text += "scaling = " + *s.scaling + "\n";
+    text += "\n[sound]\n";
+    if (s.mute) text += std::string("mute = ") + (*s.mute ? "true" : "false") + "\n";
+    if (s.volume) text += "volume = " + std::to_string(*s.volume) + "\n";
+    std::error_code ec;
+    std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) return "cannot make " + path_.parent_path().string() + ": " + ec.message();
+    if (!write_file_whole(path_.string(), std::vector<std::uint8_t>(text.begin(), text.end())))
+        return "cannot write " + path_.string() + ": " + std::strerror(errno);
+    settings_ = s;
+    return {};
+}
+
+}  // namespace console

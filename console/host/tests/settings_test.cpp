@@ -1,0 +1,93 @@
+// The settings file: read, refused in one line, written whole.
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace console {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("zorblatt-settings-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path file = dir / "zorblatt" / "settings.ini";
+    void SetUp() override { std::filesystem::create_directories(file.parent_path()); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+    std::string read() const {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(SettingsTest, ReadsWhatItKnowsAndPassesOverTheRest) {
+    write("; kept by hand\n[window]\nscale = 2\nfullscreen = yes\nscaling = integer\nborder = wide\n\n"
+          "[sound]\nmute=off\nvolume = 70\n[later]\nthing = 1\n");
+    const SettingsFile f(file);
+    EXPECT_EQ(f.error(), "");
+    const Settings want{.scale = 2, .fullscreen = true, .scaling = "integer", .mute = false, .volume = 70};
+    EXPECT_EQ(f.settings(), want);
+    EXPECT_EQ(SettingsFile(dir / "none.ini").settings(), Settings{});  // missing: nothing, no error
+    EXPECT_EQ(SettingsFile(dir / "none.ini").error(), "");
+}
+
+TEST_F(SettingsTest, ABrokenFileIsReportedInOneLineIgnoredAndKept) {
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {"[window]\nscale = 0\n", "line 2: scale must be a whole number from 1 to 16, not \"0\""},
+        {"[window]\nscale = 2x\nfullscreen = maybe\n", "line 2: scale must be a whole number from 1 to 16, not \"2x\""},
+        {"[window]\nfullscreen = maybe\n", "line 2: fullscreen must be true or false, not \"maybe\""},
+        {"[window]\nscaling = blurry\n", "line 2: scaling must be sharp, integer or nearest, not \"blurry\""},
+        {"[sound]\nvolume = 101\n", "line 2: volume must be a whole number from 0 to 100, not \"101\""},
+        {"[window\nscale = 2\n", "line 1: not a section, a name = value or a comment"},
+        {"[sound]\nmute\n", "line 2: not a section, a name = value or a comment"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        SettingsFile f(file);
+        EXPECT_EQ(f.error(), "settings " + file.string() + ", " + c.error) << c.text;
+        EXPECT_EQ(f.error().find('\n'), std::string::npos);
+        EXPECT_EQ(f.settings(), Settings{}) << c.text;
+        EXPECT_NE(f.save(Settings{.mute = true}), "");  // the user's file is not written over
+        EXPECT_EQ(read(), c.text);
+    }
+}
+
+TEST_F(SettingsTest, SavedSettingsReadBackAndThePlaceFollowsTheEnvironment) {
+    std::filesystem::remove_all(dir);  // the folders are made
+    SettingsFile f(file);
+    const Settings s{.scale = 3, .fullscreen = false, .scaling = "sharp", .mute = true, .volume = 20};
+    ASSERT_EQ(f.save(s), "");
+    EXPECT_EQ(SettingsFile(file).settings(), s);
+    EXPECT_EQ(SettingsFile(file).error(), "");
+
+    const struct {
+        std::map<std::string, std::string> env;
+        std::filesystem::path path;
+    } places[] = {
+        {{{"XDG_CONFIG_HOME", "/c"}, {"HOME", "/h"}}, "/c/zorblatt/settings.ini"},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config/zorblatt/settings.ini"},
+        {{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/h"}}, "/h/.config/zorblatt/settings.ini"},
+        {{}, ""},
+    };
+    for (const auto& p : places) {
+        auto env = [&](std::string_view name) -> std::optional<std::string> {
+            auto it = p.env.find(std::string(name));
+            if (it == p.env.end()) return std::nullopt;
+            return it->second;
+        };
+        EXPECT_EQ(settings_path(env), p.path);
+    }
+    EXPECT_NE(SettingsFile("").save(s), "");
+}
+
+}  // namespace
+}  // namespace console
