@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 namespace console::term {
 
@@ -42,75 +43,34 @@ void compose_text(const Frame& f, const Layout& l, Grid& g) {
     }
 }
 
-// One 8x8 cell of a graphics mode.
-void compose_graphics_cell(const Frame& f, const Layout& l, int r, int c, Grid& g) {
-    std::array<std::uint8_t, 64> px{};
+// One 8x8 cell of a graphics frame in half blocks: each terminal cell
+// shows two areas of the cell's pixels, each in the colour that stands out
+// in it (a line one pixel wide still shows), else in the cell's background.
+void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, const Layout& l, int r, int c, Grid& g) {
     std::array<int, 16> count{};
     for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const std::uint8_t p = f.pixels[static_cast<std::size_t>((r * 8 + y) * f.width + c * 8 + x)] & 15;
-            px[static_cast<std::size_t>(y * 8 + x)] = p;
-            ++count[p];
-        }
+        const std::uint8_t* row = &px[static_cast<std::size_t>((r * 8 + y) * width + c * 8)];
+        for (int x = 0; x < 8; ++x) ++count[row[x]];
     }
     // The cell's background: its commonest colour, the border colour on a tie.
-    int bg = f.border & 15;
+    int bg = border;
     for (int i = 0; i < 16; ++i) {
         if (count[static_cast<std::size_t>(i)] > count[static_cast<std::size_t>(bg)]) bg = i;
     }
-    int colours = 0, other = -1;
-    for (int i = 0; i < 16; ++i) {
-        if (count[static_cast<std::size_t>(i)] == 0) continue;
-        ++colours;
-        if (i != bg) other = i;
-    }
     const int x0 = l.x + c * l.cell_w, y0 = l.y + r * l.cell_h;
-    auto fill = [&](Cell cell) {
+    if (count[static_cast<std::size_t>(bg)] == 64) {
+        const auto b = static_cast<std::uint8_t>(bg);
         for (int ty = 0; ty < l.cell_h; ++ty) {
-            for (int tx = 0; tx < l.cell_w; ++tx) g.at(x0 + tx, y0 + ty) = cell;
+            for (int tx = 0; tx < l.cell_w; ++tx) g.at(x0 + tx, y0 + ty) = {U' ', b, b, false};
         }
-    };
-    if (colours == 1) {
-        fill({U' ', static_cast<std::uint8_t>(bg), static_cast<std::uint8_t>(bg), false});
         return;
     }
-    if (colours == 2) {
-        // A character of the font: the pixels of one colour form its glyph.
-        // The colour that is not the mode's background is tried as the
-        // character's colour first, else the rarer one.
-        auto rows_of = [&](int colour) {
-            std::uint64_t rows = 0;
-            for (int y = 0; y < 8; ++y) {
-                std::uint8_t bits = 0;
-                for (int x = 0; x < 8; ++x) {
-                    if (px[static_cast<std::size_t>(y * 8 + x)] == colour) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
-                }
-                rows = (rows << 8) | bits;
-            }
-            return rows;
-        };
-        int first = other, second = bg;
-        const int border = f.border & 15;
-        if (bg != border && (other == border || count[static_cast<std::size_t>(bg)] < count[static_cast<std::size_t>(other)])) {
-            std::swap(first, second);
-        }
-        for (const auto& [fg, back] : {std::pair{first, second}, std::pair{second, first}}) {
-            const int code = glyph_for_rows(rows_of(fg));
-            if (code < 0) continue;
-            fill({U' ', static_cast<std::uint8_t>(back), static_cast<std::uint8_t>(back), false});
-            g.at(x0, y0) = {shown_char(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(fg),
-                            static_cast<std::uint8_t>(back), false};
-            return;
-        }
-    }
-    // Half blocks: each terminal cell shows two areas of the cell's pixels,
-    // each in the colour that stands out in it (a line one pixel wide still
-    // shows), else in the cell's background.
     const int aw = 8 / l.cell_w, ah = 4 / l.cell_h;
     auto area_colour = [&](int ax, int ay) {
         std::array<int, 16> n{};
         for (int y = ay; y < ay + ah; ++y) {
-            for (int x = ax; x < ax + aw; ++x) ++n[px[static_cast<std::size_t>(y * 8 + x)]];
+            const std::uint8_t* row = &px[static_cast<std::size_t>((r * 8 + y) * width + c * 8)];
+            for (int x = ax; x < ax + aw; ++x) ++n[row[x]];
         }
         int best = -1;
         for (int i = 0; i < 16; ++i) {
@@ -127,6 +87,154 @@ void compose_graphics_cell(const Frame& f, const Layout& l, int r, int c, Grid& 
             g.at(x0 + tx, y0 + ty) = top == bottom ? Cell{U' ', top, top, false} : Cell{upper_half, top, bottom, false};
         }
     }
+}
+
+// A character of the font that an 8x8 window of a graphics frame shows: its
+// pixels are in two colours, and those of one colour form the glyph.
+struct GlyphMatch {
+    int code = 0;
+    std::uint8_t fg = 0, bg = 0;
+};
+
+std::optional<GlyphMatch> match_window(const std::vector<std::uint8_t>& px, int width, int x0, int y0, int border) {
+    int a = -1, b = -1, count_a = 0;
+    for (int y = 0; y < 8; ++y) {
+        const std::uint8_t* row = &px[static_cast<std::size_t>((y0 + y) * width + x0)];
+        for (int x = 0; x < 8; ++x) {
+            const int p = row[x];
+            if (p == a) {
+                ++count_a;
+            } else if (a < 0) {
+                a = p;
+                count_a = 1;
+            } else if (b < 0) {
+                b = p;
+            } else if (p != b) {
+                return std::nullopt;  // three colours
+            }
+        }
+    }
+    if (b < 0) return std::nullopt;  // one colour
+    auto rows_of = [&](int colour) {
+        std::uint64_t rows = 0;
+        for (int y = 0; y < 8; ++y) {
+            const std::uint8_t* row = &px[static_cast<std::size_t>((y0 + y) * width + x0)];
+            std::uint8_t bits = 0;
+            for (int x = 0; x < 8; ++x) {
+                if (row[x] == colour) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
+            }
+            rows = (rows << 8) | bits;
+        }
+        return rows;
+    };
+    // The colour that is not the mode's background is tried as the
+    // character's colour first, else the rarer one.
+    int first = a, second = b;
+    const bool a_rarer = count_a * 2 < 64;
+    if (a == border || (b != border && !a_rarer)) std::swap(first, second);
+    for (const auto& [fg, back] : {std::pair{first, second}, std::pair{second, first}}) {
+        const int code = glyph_for_rows(rows_of(fg));
+        if (code >= 0) return GlyphMatch{code, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(back)};
+    }
+    return std::nullopt;
+}
+
+bool text_code(int code) { return code > 32 && code < 127 && code != '_'; }
+
+// Line and block characters drawn across more than one terminal cell would
+// leave gaps in the lines: scaled up, they stay pixels (half blocks).
+bool as_character(int code, const Layout& l) {
+    if (l.cell_w == 1 && l.cell_h == 1) return true;
+    return code != '_' && (code < 176 || code > 223);
+}
+
+// Text in a graphics frame, as characters: the windows of a band of eight
+// pixel rows that show characters of the font. A band at the text rows'
+// own places holds every match; a band between them (text drawn a few
+// pixels lower, as pictures have it) counts when it holds at least this
+// many letters, digits or signs, more than the text rows it overlaps.
+constexpr int shifted_text_least = 3;
+
+struct Band {
+    int y0 = 0;
+    int score = 0;  // letters, digits and signs
+    std::vector<std::pair<int, GlyphMatch>> cells;  // text column, match
+};
+
+Band band_at(const std::vector<std::uint8_t>& px, int width, int y0, int border, const Layout& l) {
+    Band b;
+    b.y0 = y0;
+    const bool shifted = y0 % 8 != 0;
+    for (int c = 0; c < width / 8; ++c) {
+        const auto m = match_window(px, width, c * 8, y0, border);
+        if (!m || m->code == 32 || !as_character(m->code, l)) continue;
+        // Between the text rows only text counts: a line there is a picture's.
+        if (shifted && !text_code(m->code)) continue;
+        b.cells.push_back({c, *m});
+        if (text_code(m->code)) ++b.score;
+    }
+    return b;
+}
+
+void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
+    const int width = f.width, across = width / 8;
+    const int border = f.border & 15;
+    std::vector<std::uint8_t> px(f.pixels.size());
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = f.pixels[i] & 15;
+
+    // The bands of text: the best ones first, none overlapping another.
+    std::vector<Band> aligned, shifted;
+    for (int y0 = 0; y0 + 8 <= 200; ++y0) {
+        Band b = band_at(px, width, y0, border, l);
+        if (y0 % 8 == 0) {
+            aligned.push_back(std::move(b));
+        } else if (b.score >= shifted_text_least) {
+            shifted.push_back(std::move(b));
+        }
+    }
+    std::stable_sort(shifted.begin(), shifted.end(), [](const Band& x, const Band& y) { return x.score > y.score; });
+    std::vector<bool> taken(200, false);
+    std::vector<const Band*> chosen;
+    auto free_rows = [&](int y0) {
+        for (int y = y0; y < y0 + 8; ++y) {
+            if (taken[static_cast<std::size_t>(y)]) return false;
+        }
+        return true;
+    };
+    auto take = [&](const Band& b) {
+        for (int y = b.y0; y < b.y0 + 8; ++y) taken[static_cast<std::size_t>(y)] = true;
+        chosen.push_back(&b);
+    };
+    for (const Band& b : shifted) {
+        const int r = b.y0 / 8;
+        const int above = aligned[static_cast<std::size_t>(r)].score;
+        const int below = r + 1 < 25 ? aligned[static_cast<std::size_t>(r + 1)].score : 0;
+        if (b.score > above && b.score > below && free_rows(b.y0)) take(b);
+    }
+    for (const Band& b : aligned) {
+        if (!b.cells.empty() && free_rows(b.y0)) take(b);
+    }
+
+    // The characters' pixels leave the picture, which is drawn with half
+    // blocks; each character stands in the terminal row nearest its band.
+    struct Placed {
+        int x, y;
+        Cell cell;
+    };
+    std::vector<Placed> placed;
+    for (const Band* b : chosen) {
+        for (const auto& [c, m] : b->cells) {
+            for (int y = b->y0; y < b->y0 + 8; ++y) {
+                std::fill_n(&px[static_cast<std::size_t>(y * width + c * 8)], 8, m.bg);
+            }
+            placed.push_back({l.x + c * l.cell_w, l.y + (b->y0 * l.cell_h + 4) / 8,
+                              Cell{shown_char(static_cast<std::uint8_t>(m.code)), m.fg, m.bg, false}});
+        }
+    }
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < across; ++c) compose_blocks(px, width, border, l, r, c, g);
+    }
+    for (const Placed& p : placed) g.at(p.x, p.y) = p.cell;
 }
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
@@ -249,9 +357,7 @@ Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
     if (f.height != 200 || (f.width != 320 && f.width != 640) || f.pixels.size() != static_cast<std::size_t>(f.width) * 200) {
         return g;
     }
-    for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < f.width / 8; ++c) compose_graphics_cell(f, l, r, c, g);
-    }
+    compose_graphics(f, l, g);
     return g;
 }
 

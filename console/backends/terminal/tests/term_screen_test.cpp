@@ -137,6 +137,39 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
     EXPECT_EQ(g.at(2, 0), (Cell{U' ', 1, 1, false}));
 }
 
+// Draws a text into a graphics frame at any pixel position.
+void draw_text(Frame& f, int x, int y, std::string_view text, std::uint8_t fg) {
+    for (const char ch : text) {
+        for (int r = 0; r < 8; ++r) {
+            for (int b = 0; b < 8; ++b) {
+                if (font8x8[static_cast<unsigned char>(ch)][static_cast<std::size_t>(r)] & (0x80 >> b)) put(f, x + b, y + r, fg);
+            }
+        }
+        x += 8;
+    }
+}
+
+TEST(TerminalCompose, TextBetweenTheTextRowsIsFoundInItsBand) {
+    // A picture's text, three pixels below the text rows; a line under it.
+    Frame f = graphics_frame(640);
+    draw_text(f, 8, 19, "Hello there", 1);
+    for (int x = 0; x < 640; ++x) put(f, x, 29, 1);
+    Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
+    std::string row;
+    for (int x = 1; x <= 11; ++x) row += static_cast<char>(g.at(x, 2).ch);
+    EXPECT_EQ(row, "Hello there");
+    EXPECT_EQ(g.at(1, 2), (Cell{U'H', 1, 0, false}));
+    // The text's pixels are not drawn again as blocks in the rows it
+    // crosses: below it, only the line shows.
+    EXPECT_EQ(g.at(1, 3), (Cell{U'\u2580', 0, 1, false}));
+    EXPECT_EQ(g.at(1, 3), g.at(60, 3));
+    // Scaled up, the line stays a line of blocks, not of underscores.
+    g = compose(f, layout_for(f, 160, 50), 160, 50);
+    EXPECT_EQ(g.at(2, 5).ch, U'H');
+    EXPECT_EQ(g.at(40, 7), (Cell{U'\u2580', 1, 0, false}));
+    EXPECT_EQ(g.at(41, 7), (Cell{U'\u2580', 1, 0, false}));
+}
+
 TEST(TerminalCursor, FollowsThePcCursor) {
     Frame f = text_frame(80);
     EXPECT_FALSE(cursor_for(f, layout_for(f, 80, 25)).shown);
