@@ -7,6 +7,7 @@
 //   fresh          forget the kept main.pac (a fresh start), then start
 //   mute           start with the sound off
 //   keylog         list every key text handed to a program in Module.keysGiven (tests)
+//   audiolog       list every chunk of the speaker's stream in Module.audioGiven (tests)
 // and for tests, a headless run with virtual time that never sleeps:
 //   run=headless&keys=SCRIPT[&name=CASE][&chain=follow|stop][&adapter=mono][&disk=kept]
 // whose dumps (CASE.txt, CASE.png, CASE-SNAP.*) and trace (CASE.trace) the
@@ -31,6 +32,7 @@
   var headless = params.get("run") === "headless";
   var kept = !headless || params.get("disk") === "kept";
   if (params.has("keylog")) Module["keysGiven"] = [];
+  if (params.has("audiolog")) Module["audioGiven"] = [];
   var caseName = params.get("name") || "run";
   if (!/^[A-Za-z0-9_]{1,64}$/.test(caseName)) caseName = "run";
   var out = "/run/out";

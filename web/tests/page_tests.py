@@ -158,36 +158,99 @@ class Page(unittest.TestCase):
                 self.assertTrue(any(f.endswith(".png") for f in native[1]), keys_file)
                 self.assert_same_run(native, self.page_run(program, keys, chain, name), keys_file)
 
+    # Real key events, as the browser's input gives them to the page.
+    def key(self, kind, code, key_name, vk, modifiers=0, location=0):
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+            "type": kind, "code": code, "key": key_name, "windowsVirtualKeyCode": vk,
+            "modifiers": modifiers, "location": location})
+
+    def press(self, code, key_name, vk, modifiers=0, location=0):
+        self.key("rawKeyDown", code, key_name, vk, modifiers, location)
+        self.key("keyUp", code, key_name, vk, modifiers, location)
+
+    def held(self, code, key_name, vk, modifier, presses):
+        self.key("rawKeyDown", code, key_name, vk, modifier, 1)
+        for p in presses:
+            self.press(*p[:3], modifier, *p[3:])
+        self.key("keyUp", code, key_name, vk, 0, 1)
+
     def test_real_keys_reach_the_program_as_the_pcs_keys(self):
         self.open(program="tintomat", keylog="", mute="")
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
-
-        def key(kind, code, key_name, vk, modifiers=0, location=0):
-            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-                "type": kind, "code": code, "key": key_name, "windowsVirtualKeyCode": vk,
-                "modifiers": modifiers, "location": location})
-
-        def press(code, key_name, vk, modifiers=0, location=0):
-            key("rawKeyDown", code, key_name, vk, modifiers, location)
-            key("keyUp", code, key_name, vk, modifiers, location)
-
-        def held(code, key_name, vk, modifier, presses):
-            key("rawKeyDown", code, key_name, vk, modifier, 1)
-            for p in presses:
-                press(*p[:3], modifier, *p[3:])
-            key("keyUp", code, key_name, vk, 0, 1)
-
         alt, ctrl = 1, 2
-        press("F1", "F1", 112)
-        press("F5", "F5", 116)
-        held("AltLeft", "Alt", 18, alt, [("F4", "F4", 115)])
-        held("ControlLeft", "Control", 17, ctrl, [("Home", "Home", 36)])
-        held("AltLeft", "Alt", 18, alt, [("Numpad1", "1", 97, 3), ("Numpad3", "3", 99, 3), ("Numpad0", "0", 96, 3)])
-        held("AltLeft", "Alt", 18, alt, [("Equal", "=", 187)])
+        self.press("F1", "F1", 112)
+        self.press("F5", "F5", 116)
+        self.held("AltLeft", "Alt", 18, alt, [("F4", "F4", 115)])
+        self.held("ControlLeft", "Control", 17, ctrl, [("Home", "Home", 36)])
+        self.held("AltLeft", "Alt", 18, alt, [("Numpad1", "1", 97, 3), ("Numpad3", "3", 99, 3), ("Numpad0", "0", 96, 3)])
+        self.held("AltLeft", "Alt", 18, alt, [("Equal", "=", 187)])
         expected = [[0, 59], [0, 63], [0, 107], [0, 119], [130], [0, 131]]
         given = self.wait_for("var k = Module.keysGiven; return k && k.length >= %d ? k : null" % len(expected),
                               "the keys")
         self.assertEqual(given, expected)
+
+    def test_the_speaker_stream_holds_each_bump_whole_and_f12_mutes_it(self):
+        self.open(program="mazelock", audiolog="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.press("Digit1", "1", 49)  # the first key starts the page's sound
+        shift = 8
+
+        def bump_down(times):
+            for _ in range(times):
+                self.held("ShiftLeft", "Shift", 16, shift, [("F1", "F1", 112)])
+
+        def settled_sound():
+            # The stream once it has stopped growing (the maze takes a while to generate).
+            deadline, count, since = time.monotonic() + WAIT_S, -1, time.monotonic()
+            while time.monotonic() < deadline:
+                n = self.driver.execute_script("return Module.audioGiven.length")
+                if n != count:
+                    count, since = n, time.monotonic()
+                elif n > 0 and time.monotonic() - since > 1.0:
+                    return self.driver.execute_script("return Module.audioGiven")
+                time.sleep(0.05)
+            self.fail("no sound")
+
+        bump_down(8)
+        chunks = settled_sound()
+        rate = chunks[0]["rate"]
+        stream = {}
+        for c in chunks:
+            for i, v in enumerate(c["samples"]):
+                stream[c["start"] + i] = v
+        # Stretches of sound: bumps, one or more back to back. A swing of
+        # the wave never lands on zero; only silence is zero.
+        stretches, first, last = [], None, None
+        for frame in sorted(stream):
+            if stream[frame] == 0:
+                continue
+            if last is not None and frame == last + 1:
+                last = frame
+                continue
+            if first is not None:
+                stretches.append((first, last))
+            first = last = frame
+        stretches.append((first, last))
+        # A bump: 275 Hz for 2 ticks and 300 Hz for 3, back to back; the
+        # edge at its end ramps down over two more samples.
+        bump = 5 / 18.2 * rate
+        for first, last in stretches:
+            length = last - first + 1
+            bumps = round(length / bump)
+            self.assertGreaterEqual(bumps, 1, "sound at %d" % first)
+            self.assertAlmostEqual(length, bumps * bump + 2, delta=bumps, msg="sound at %d" % first)
+            swings = sum(1 for f in range(first, last) if (stream[f] > 0) != (stream[f + 1] > 0))
+            self.assertAlmostEqual(swings, bumps * 2 * (275 * 2 + 300 * 3) / 18.2, delta=2 * bumps,
+                                   msg="sound at %d" % first)
+        # Muted, the stream holds silence, which the page does not even send.
+        self.press("F12", "F12", 123)
+        self.assertEqual(self.driver.execute_script("return document.getElementById('mute').textContent"),
+                         "Sound off (F12)")
+        time.sleep(0.3)
+        before = self.driver.execute_script("return Module.audioGiven.length")
+        bump_down(3)
+        time.sleep(1.5)
+        self.assertEqual(self.driver.execute_script("return Module.audioGiven.length"), before)
 
     def test_the_marker_outlives_a_reload(self):
         # Natively: the menu's choice of the quiz leaves its marker on the

@@ -233,6 +233,8 @@ mergeInto(LibraryManager.library, {
     var data = new Float32Array(count);
     for (var i = 0; i < count; ++i) data[i] = HEAP16[(samples >> 1) + i] / 32768;
     var chunk = { start: first, samples: data };
+    // Every chunk of the stream, for the page's tests (Module.audioGiven).
+    if (Module["audioGiven"]) Module["audioGiven"].push({ start: first, samples: Array.from(data), rate: a.rate });
     if (a.port) a.port.postMessage(chunk, [data.buffer]);
     else if (a.queue) a.queue.push(chunk);
   },
