@@ -97,17 +97,15 @@ bool WindowBackend::open_window(const WindowOptions& options) {
         return false;
     }
     sdl_started_ = true;
-    int scale = options.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, 0, 0};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? scale_for_area(usable.w, usable.h) : 1;
-    }
+    // The scale asked for (a kept setting), but no larger than fits the screen.
+    SDL_Rect usable{0, 0, 0, 0};
+    const int fits = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? scale_for_area(usable.w, usable.h) : 1;
+    const int scale = options.scale > 0 ? std::min(options.scale, std::max(fits, 1)) : fits;
     Size size = window_size_for_scale(scale);
     if (options.width > 0 && options.height > 0) {
         // A size carried over from another display, or made up, is kept
         // within the display the window opens on.
         size = {options.width, options.height};
-        SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(display_at(options.x, options.y), &usable) == 0 && usable.w > 0 && usable.h > 0) {
             size = {std::min(size.w, usable.w), std::min(size.h, usable.h)};
         }

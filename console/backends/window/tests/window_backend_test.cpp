@@ -444,6 +444,15 @@ TEST_F(WindowBackendTest, ScreenshotsAndRecordingsGoToTheCapturesFolder) {
     std::filesystem::remove_all(dir);
 }
 
+// A kept scale too large for this screen (the dummy driver's 1024x768) opens what fits.
+TEST_F(WindowBackendTest, AScaleLargerThanTheScreenOpensWhatFits) {
+    WindowBackend& b = open({.scale = 16});
+    int w = 0, h = 0;
+    SDL_GetWindowSize(b.window(), &w, &h);
+    EXPECT_EQ(w, 704);
+    EXPECT_EQ(h, 528);
+}
+
 TEST_F(WindowBackendTest, VolumeStepsAndChangesAreReported) {
     std::vector<WindowOptions> reported;
     WindowBackend& b = open({.on_settings_changed = [&](const WindowOptions& o) { reported.push_back(o); }});
