@@ -146,7 +146,13 @@ Listing& listing(Files& files, const Folder& folder, bool fresh = false) {
     return l;
 }
 
-// This run's own change of a folder, kept in its listing.
+// This run changed a folder: its listing is still true.
+void changed(Files& files, const Folder& folder) {
+    auto it = files.listings.find({folder.dev, folder.ino});
+    if (it != files.listings.end()) it->second.changed = changed_at(folder);
+}
+
+// This run's own change of a name in a folder, kept in its listing.
 void note(Files& files, const Folder& folder, const std::string& host_name, bool added) {
     auto it = files.listings.find({folder.dev, folder.ino});
     if (it == files.listings.end()) return;
@@ -427,7 +433,10 @@ int copy_from(Files& files, int in, const std::string& seen_name, const std::str
         unlinkat(folder.get(), temporary.c_str(), 0);
         return result;
     }
-    if (!target.taken) note(files, folder, name, true);
+    if (target.taken)
+        changed(files, folder);
+    else
+        note(files, folder, name, true);
     sync_folder(folder);
     return ok;
 }
@@ -516,10 +525,12 @@ int park_file(Files& files, const std::string& path, const std::string& folder, 
     if (int e = rename_new(source.folder, source.real_name, to.folder(), name); e != ok)
         return e == dos::file_exists ? access_denied : e;
     note(files, source.folder, source.real_name, false);
+    changed(files, to.folder());
     struct stat st;
     if (fstatat(to.folder().get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
         // Something other than a file took the name after it was looked at.
         if (rename_new(to.folder(), name, source.folder, source.real_name) == ok) note(files, source.folder, source.real_name, true);
+        changed(files, to.folder());
         return access_denied;
     }
     parked.id = files.next_parked++;
@@ -559,7 +570,11 @@ int unpark_file(Files& files, const Parked& parked, const std::string& to, bool 
             // Another name of the same file: the file is there already.
             result = unlinkat(f->folder.get(), f->name.c_str(), 0) == 0 ? ok : from_errno(errno);
         }
-        if (result == ok) files.parked.erase(parked.id);
+        if (result == ok) {
+            changed(files, target.taken ? target.folder : place.folder());
+            changed(files, f->folder);
+            files.parked.erase(parked.id);
+        }
         return result == dos::file_exists ? access_denied : result;
     }
     return access_denied;
@@ -571,6 +586,7 @@ int restore_parked(Files& files, const Parked& parked) {
     int result = rename_new(f->folder, f->name, f->home, f->home_name);
     if (result != ok) return result == dos::file_exists ? access_denied : result;
     note(files, f->home, f->home_name, true);
+    changed(files, f->folder);
     files.parked.erase(parked.id);
     return ok;
 }
@@ -579,6 +595,7 @@ int drop_parked(Files& files, const Parked& parked) {
     ParkedFile* f = parked_file(files, parked);
     if (!f) return file_not_found;
     if (unlinkat(f->folder.get(), f->name.c_str(), 0) != 0) return from_errno(errno);
+    changed(files, f->folder);
     files.parked.erase(parked.id);
     return ok;
 }
@@ -658,6 +675,7 @@ void recover_after(Files& files, int id, const std::string& folder_path) {
             unlinkat(folder.get(), name.c_str(), 0);  // its unfinished copy
         }
     }
+    changed(files, folder);
 }
 
 int open_regular(Files& files, const std::string& path, std::string& host_path) {
