@@ -5,13 +5,22 @@
 // (then another content stands at its place), and no read-only or hidden
 // file was replaced or touched.
 //
+// Then runs at the same time, as processes of the built programs: two
+// moving the same files in opposite directions, on one drive and between
+// drives, and three moving them around a cycle, with links among the names
+// (a folder reached under two names, names that lead to files elsewhere).
+// Afterwards every file is there exactly once, nothing is left away from
+// its name, and every "Done" was true: each name's moves add up to where
+// it stands now.
+//
 // ZORBLATT_TRAZ_SEED and ZORBLATT_TRAZ_ROUNDS choose another seed and a
-// longer run; the suite runs a fixed seed.
+// longer run (1000 rounds and more); the suite runs a fixed seed.
 #include "drives.h"
 #include "traz.h"
 
 #include <random>
 #include <set>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -228,6 +237,147 @@ TEST(TrazConservation, RandomMoves) {
                 ADD_FAILURE() << m.out << w.drives.child_output();
                 return;
             }
+        }
+    }
+}
+
+// ---- Runs at the same time ----
+
+// Folders x and y on drive C, z on drive D; yl in C is y under another name,
+// zl in D is x. Names A1.TXT... are files, L1.TXT... lead to files in keep,
+// which no run touches. Every name stands in one folder.
+struct Shared {
+    std::mt19937 random;
+    Drives drives{"CDE"};
+    std::map<std::string, std::string> first_place;  // DOS name -> x, y or z
+
+    explicit Shared(unsigned seed) : random(seed) {
+        drives.dir("e/bin");
+        std::filesystem::copy_file(DUPLO_BINARY, drives.host("e/bin/duplo.exe"));
+        drives.path_folders = {drives.host("e/bin").string()};
+        for (const char* f : {"c/x", "c/y", "d/z", "c/keep"}) drives.dir(f);
+        std::filesystem::create_symlink("y", drives.host("c/yl"));
+        std::filesystem::create_symlink("../c/x", drives.host("d/zl"));
+        const int files = 4 + below(14), links = below(5);
+        for (int i = 1; i <= files + links; ++i) {
+            const std::string place = pick({"x", "y", "z"});
+            const std::string folder = (place == "z" ? "d/" : "c/") + place;
+            const std::string name = (i <= files ? "a" : "l") + std::to_string(i) + ".txt";
+            const std::string content = "content " + std::to_string(i);
+            if (i <= files) {
+                drives.put(folder + "/" + name, content);
+            } else {
+                drives.put("c/keep/k" + std::to_string(i) + ".txt", content);
+                std::filesystem::create_symlink((place == "z" ? "../../c/keep/k" : "../keep/k") + std::to_string(i) + ".txt",
+                                                drives.host(folder + "/" + name));
+            }
+            first_place[dos::upper(name)] = place;
+        }
+    }
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    std::string pick(const std::vector<std::string>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+
+    // x, y or z for a DOS folder as the runs write it.
+    static std::string place_of(const std::string& folder) {
+        static const std::map<std::string, std::string> places = {
+            {"C:\\X", "x"}, {"C:\\Y", "y"}, {"C:\\YL", "y"}, {"D:\\Z", "z"}, {"D:\\ZL", "x"}};
+        auto it = places.find(folder);
+        return it == places.end() ? "?" + folder : it->second;
+    }
+
+    // Where each name DOS sees stands now.
+    std::map<std::string, std::string> places_now() const {
+        std::map<std::string, std::string> now;
+        for (const char* folder : {"c/x", "c/y", "d/z"})
+            for (auto& e : std::filesystem::directory_iterator(drives.host(folder))) {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(e.path(), ec)) continue;  // a link leading nowhere now
+                const std::string name = dos::upper(e.path().filename().string());
+                EXPECT_FALSE(now.count(name)) << name << " stands in two places";
+                now[name] = std::string(folder).substr(2);
+            }
+        return now;
+    }
+
+    // Every content and where it is, hidden files too.
+    Files contents() const {
+        Files all = drives.files();
+        all.erase("e/bin/duplo.exe");
+        return all;
+    }
+};
+
+// The scenarios: each run's source and target, all at once.
+const std::vector<std::vector<std::pair<std::string, std::string>>> scenarios = {
+    {{"C:\\X\\*.*", "C:\\YL"}, {"C:\\Y\\*.*", "C:\\X"}},                      // opposite, one drive
+    {{"C:\\X\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},                       // opposite, between drives
+    {{"D:\\ZL\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},                      // x as a folder of D
+    {{"C:\\X\\*.*", "C:\\Y"}, {"C:\\Y\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},  // a cycle
+    {{"C:\\X\\*.*", "C:\\YL"}, {"C:\\Y\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "D:\\ZL"}},  // a cycle through the other names
+};
+
+TEST(TrazConservation, RunsAtTheSameTime) {
+    const unsigned long seed = setting("ZORBLATT_TRAZ_SEED", 20261218);
+    const unsigned long rounds = setting("ZORBLATT_TRAZ_ROUNDS", 30);
+    for (unsigned long round = 0; round < rounds; ++round) {
+        Shared w(static_cast<unsigned>(seed + round));
+        const auto& scenario = scenarios[static_cast<std::size_t>(w.below(static_cast<int>(scenarios.size())))];
+        SCOPED_TRACE("seed " + std::to_string(seed + round) + ", scenario from " + scenario[0].first);
+        const Files before = w.contents();
+        std::vector<traz_test::Started> runs;
+        for (const auto& [source, target] : scenario) {
+            const std::string cwd = w.pick({"c", "c/x", "c/y", "d", "d/z"});
+            runs.push_back(traz_test::start_binary(TRAZ_BINARY, {source, target}, w.drives.setup(cwd)));
+        }
+        // Each name's moves, folder to folder.
+        std::map<std::string, std::map<std::string, int>> balance;  // name -> place -> moves in less moves out
+        std::string outputs;
+        for (const traz_test::Started& run : runs) {
+            const traz_test::Ran ran = traz_test::finish(run);
+            EXPECT_TRUE(ran.exited(0)) << ran.status;
+            outputs += ran.out;
+            std::istringstream lines(ran.out);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.ends_with(": Not found")) continue;
+                const std::size_t arrow = line.find(" --> "), dots = line.find(" ...");
+                ASSERT_TRUE(line.starts_with("Moving ") && arrow != std::string::npos && dots != std::string::npos) << line;
+                const std::string from = line.substr(7, arrow - 7), to = line.substr(arrow + 5, dots - arrow - 5);
+                if (!line.ends_with(" ... Done")) {
+                    EXPECT_TRUE(line.ends_with(" ... Can't!") || line.find(" ... Can't! (") != std::string::npos) << line;
+                    continue;
+                }
+                const std::string name = from.substr(from.rfind('\\') + 1);
+                EXPECT_EQ(name, to.substr(to.rfind('\\') + 1)) << line;
+                --balance[name][Shared::place_of(from.substr(0, from.rfind('\\')))];
+                ++balance[name][Shared::place_of(to.substr(0, to.rfind('\\')))];
+            }
+        }
+        // Every content once, nothing left under a hidden name.
+        const Files after = w.contents();
+        std::map<std::string, int> seen;
+        for (const auto& [path, content] : after) {
+            ++seen[content];
+            EXPECT_EQ(std::filesystem::path(path).filename().string()[0] != '.', true) << "left hidden: " << path;
+        }
+        for (const auto& [path, content] : before) EXPECT_EQ(seen[content], 1) << content << ", first at " << path;
+        EXPECT_EQ(after.size(), before.size());
+        // Every Done true: the moves of each name lead from its first place
+        // to where it stands now.
+        const auto now = w.places_now();
+        for (const auto& [name, first] : w.first_place) {
+            std::map<std::string, int> expected;
+            --expected[first];
+            if (auto it = now.find(name); it != now.end()) ++expected[it->second];
+            std::map<std::string, int> moved = balance[name];
+            std::erase_if(moved, [](const auto& kv) { return kv.second == 0; });
+            std::erase_if(expected, [](const auto& kv) { return kv.second == 0; });
+            EXPECT_EQ(moved, expected) << name;
+        }
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << outputs;
+            return;
         }
     }
 }

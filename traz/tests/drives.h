@@ -116,16 +116,22 @@ struct Drives {
 // A built program run as a process of its own: its arguments as a shell
 // passes them, in the setup's folder with its environment, standard input
 // from /dev/null; in_child runs in the child just before the program.
+struct Started {
+    pid_t pid = -1;
+    std::string output;  // the file its standard output goes to
+};
+
 struct Ran {
     int status = 0;
     std::string out;
     bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-inline Ran run_binary(const std::string& binary, const std::vector<std::string>& args, const dos::HostSetup& setup,
-                      const std::function<void()>& in_child = {}) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "traz-out-XXXXXX").string();
-    const int out = mkstemp(pattern.data());
+inline Started start_binary(const std::string& binary, const std::vector<std::string>& args, const dos::HostSetup& setup,
+                            const std::function<void()>& in_child = {}) {
+    Started started;
+    started.output = (std::filesystem::temp_directory_path() / "traz-out-XXXXXX").string();
+    const int out = mkstemp(started.output.data());
     if (out < 0) throw std::runtime_error("mkstemp failed");
     std::vector<std::string> words = {binary};
     words.insert(words.end(), args.begin(), args.end());
@@ -135,20 +141,29 @@ inline Ran run_binary(const std::string& binary, const std::vector<std::string>&
     std::vector<std::string> env = setup.environment;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    started.pid = fork();
+    if (started.pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
         if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(setup.working_directory.c_str()) != 0) _exit(120);
         if (in_child) in_child();
         execve(binary.c_str(), argv.data(), envp.data());
         _exit(121);
     }
-    Ran ran;
-    waitpid(pid, &ran.status, 0);
     close(out);
-    ran.out = read_text(pattern);
-    std::filesystem::remove(pattern);
+    return started;
+}
+
+inline Ran finish(const Started& started) {
+    Ran ran;
+    waitpid(started.pid, &ran.status, 0);
+    ran.out = read_text(started.output);
+    std::filesystem::remove(started.output);
     return ran;
+}
+
+inline Ran run_binary(const std::string& binary, const std::vector<std::string>& args, const dos::HostSetup& setup,
+                      const std::function<void()>& in_child = {}) {
+    return finish(start_binary(binary, args, setup, in_child));
 }
 
 // The DOS layer over the drives; output and keys are the test's.
