@@ -342,7 +342,10 @@ TEST(TrazConservation, RunsAtTheSameTime) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
                 if (line.ends_with(": Not found")) continue;
                 const std::size_t arrow = line.find(" --> "), dots = line.find(" ...");
-                ASSERT_TRUE(line.starts_with("Moving ") && arrow != std::string::npos && dots != std::string::npos) << line;
+                if (!line.starts_with("Moving ") || arrow == std::string::npos || dots == std::string::npos) {
+                    ADD_FAILURE() << "not a line of a move: " << line;
+                    continue;
+                }
                 const std::string from = line.substr(7, arrow - 7), to = line.substr(arrow + 5, dots - arrow - 5);
                 if (!line.ends_with(" ... Done")) {
                     EXPECT_TRUE(line.ends_with(" ... Can't!") || line.find(" ... Can't! (") != std::string::npos) << line;
