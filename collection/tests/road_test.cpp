@@ -3,6 +3,7 @@
 // start, once inside one process and once with every start by exec.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,31 +34,46 @@ constexpr const char* road =
     "<snap:menu-again>f<wait:15000><snap:maze-title>3<snap:menu-after-maze>"
     "b<snap:quiz-title-again>x<snap:quiz-q1-again><Esc><snap:quiz-end-again>n<Esc>";
 
-// A copy of the disk in a folder of its own, and a run of the road on it.
+// A copy of the disk in a folder of its own, and a run of the road on it,
+// its run contract given in variables or as options.
 struct RoadRun {
     fs::path dir;
     int status = -1;
 
-    RoadRun(const std::string& name, const std::string& start) {
+    enum class Given { variables, options };
+
+    RoadRun(const std::string& name, const std::string& start, Given given = Given::variables) {
         dir = fs::temp_directory_path() / ("zorblatt-road-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir / "out");
         fs::copy(ZORBLATT_DISK_DIR, dir / "disk", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         std::ofstream(dir / "road.keys", std::ios::binary) << road;
-        std::vector<std::string> env = {"ZORBLATT_CONSOLE=headless", "ZORBLATT_START=" + start,
-                                        "ZORBLATT_KEYS=" + (dir / "road.keys").string(),
-                                        "ZORBLATT_SCREEN=" + (dir / "out" / "screen").string(),
-                                        "ZORBLATT_TRACE=" + (dir / "out" / "trace.txt").string(), "PATH=/usr/bin:/bin"};
+        const std::vector<std::pair<std::string, std::string>> contract = {
+            {"headless", "ZORBLATT_CONSOLE=headless"},
+            {"keys", "ZORBLATT_KEYS=" + (dir / "road.keys").string()},
+            {"screen", "ZORBLATT_SCREEN=" + (dir / "out" / "screen").string()},
+            {"trace", "ZORBLATT_TRACE=" + (dir / "out" / "trace.txt").string()}};
+        std::vector<std::string> env = {"ZORBLATT_START=" + start, "PATH=/usr/bin:/bin"};
+        std::vector<std::string> args = {"zorblatt"};
+        for (const auto& [option, variable] : contract) {
+            if (given == Given::variables) {
+                env.push_back(variable);
+            } else {
+                const std::string value = variable.substr(variable.find('=') + 1);
+                args.push_back("--" + option + (option == "headless" ? "" : "=" + value));
+            }
+        }
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         const std::string exe = (dir / "disk" / "zorblatt").string();
-        std::string arg0 = "zorblatt";
-        char* argv[] = {arg0.data(), nullptr};
         const fs::path here = fs::current_path();
         fs::current_path(dir / "disk");
         pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data());
+        const int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data());
         fs::current_path(here);
         int st = 0;
         if (spawned == 0 && ::waitpid(pid, &st, 0) == pid && WIFEXITED(st)) status = WEXITSTATUS(st);
@@ -78,8 +94,12 @@ std::string starts_and_chains(const std::string& trace) {
 TEST(CollectionRoad, OneProcessWalksEveryStartAsExecStartsDid) {
     const RoadRun inside("process", "process");
     const RoadRun exec("exec", "exec");
+    // Options in place of the variables; every start by exec, so they go on
+    // to each program as the variables they stand for.
+    const RoadRun options("options", "exec", RoadRun::Given::options);
     ASSERT_EQ(inside.status, 0);
     ASSERT_EQ(exec.status, 0);
+    ASSERT_EQ(options.status, 0);
 
     EXPECT_EQ(starts_and_chains(inside.out("trace.txt")),
               "start zorblatt\nchain quizzard\nstart quizzard\nchain ZORBLATT\nstart zorblatt\nchain mazelock\n"
@@ -91,13 +111,60 @@ TEST(CollectionRoad, OneProcessWalksEveryStartAsExecStartsDid) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(inside.dir / "out")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names.size(), 2u * 11 + 1);  // 10 snaps and the final dump, .txt and .png, and the trace
-    for (const std::string& name : names) EXPECT_EQ(inside.out(name), exec.out(name)) << name;
+    for (const std::string& name : names) {
+        EXPECT_EQ(inside.out(name), exec.out(name)) << name;
+        EXPECT_EQ(inside.out(name), options.out(name)) << name;
+    }
 
     // Nothing of a program's own state survives its start again.
     EXPECT_NE(inside.out("screen-quiz-end.txt").find("You got 1 questions right"), std::string::npos);
     EXPECT_NE(inside.out("screen-quiz-q1-again.txt").find("Question #  1"), std::string::npos);
     EXPECT_NE(inside.out("screen-quiz-end-again.txt").find("You got 0 questions right"), std::string::npos);
     EXPECT_NE(inside.out("screen-maze-title.txt").find("MAZELOCK 101"), std::string::npos);
+}
+
+// Every program answers --help and --version on standard output, and an
+// unknown option with status 2, whatever the environment holds.
+TEST(CollectionCommandLine, EveryProgramAnswersTheUsualOptions) {
+    const fs::path out = fs::temp_directory_path() / ("zorblatt-help-" + std::to_string(::getpid()));
+    auto run = [&](const std::string& name, const std::string& option, int& status) {
+        posix_spawn_file_actions_t files;
+        ::posix_spawn_file_actions_init(&files);
+        ::posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::posix_spawn_file_actions_addopen(&files, 2, (out.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string arg0 = name, arg1 = option, env0 = "ZORBLATT_CONSOLE=nothing-that-exists";
+        char* argv[] = {arg0.data(), arg1.data(), nullptr};
+        char* envp[] = {env0.data(), nullptr};
+        const std::string exe = (fs::path(ZORBLATT_DISK_DIR) / name).string();
+        pid_t pid = 0;
+        int st = 0;
+        status = -1;
+        if (::posix_spawn(&pid, exe.c_str(), &files, nullptr, argv, envp) == 0 && ::waitpid(pid, &st, 0) == pid &&
+            WIFEXITED(st))
+            status = WEXITSTATUS(st);
+        ::posix_spawn_file_actions_destroy(&files);
+        return slurp(out);
+    };
+    for (const char* name : {"zorblatt", "quizzard", "mazelock", "glittrix", "tintomat", "return", "eraser", "zilwok"}) {
+        int status = -1;
+        const std::string help = run(name, "--help", status);
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(help.rfind("Usage: " + std::string(name) + " [OPTION]...\n", 0), 0u) << help;
+        EXPECT_NE(help.find("--headless"), std::string::npos) << name;
+        EXPECT_NE(help.find("ZORBLATT_TRACE"), std::string::npos) << name;
+        EXPECT_EQ(run(name, "--version", status).rfind(std::string(name) + " (ZORBLATT collection) ", 0), 0u);
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(run(name, "--frobnicate", status), "");
+        EXPECT_EQ(status, 2) << name;
+        EXPECT_EQ(slurp(out.string() + ".err"),
+                  std::string(name) + ": unrecognized option '--frobnicate'\nTry '" + name +
+                      " --help' for more information.\n");
+    }
+    int status = -1;
+    EXPECT_EQ(run("quizzard", "--list-programs", status),
+              "zorblatt\nquizzard\nmazelock\nglittrix\ntintomat\nreturn\neraser\nzilwok\n");
+    fs::remove(out);
+    fs::remove(out.string() + ".err");
 }
 
 }  // namespace

@@ -80,9 +80,15 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
         std::fprintf(stderr, "%s: %s; they are not used\n", std::string(program_name).c_str(), settings->error().c_str());
     apply_settings(options, settings->settings());
     options.mute = options.mute || contract.mute;
+    if (contract.fullscreen) options.fullscreen = *contract.fullscreen;
+    if (contract.scale) options.scale = *contract.scale;
+    if (contract.scaling) options.scaling = scaling_from_name(*contract.scaling).value_or(options.scaling);
     apply_window_state(options, contract.window_state);
-    options.on_settings_changed = [settings, name = std::string(program_name), told = false](const WindowOptions& now) mutable {
-        const std::string problem = settings->save(settings_of(now));
+    // What the user changes in the window is kept; what this run was asked
+    // for stays the file's unless the user changes it too.
+    options.on_settings_changed = [settings, opened = settings_of(options), name = std::string(program_name),
+                                   told = false](const WindowOptions& now) mutable {
+        const std::string problem = settings->save(changed_settings(settings->settings(), opened, settings_of(now)));
         if (!problem.empty() && !told) std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
         told = told || !problem.empty();
     };
@@ -92,8 +98,8 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
     (void)program_name;
 #endif
     if (!made.backend) {
-        return ContractError{"cannot open a window. To run without one:\n    ZORBLATT_CONSOLE=headless ZORBLATT_KEYS=keys.txt " +
-                             std::string(program_name)};
+        return ContractError{"cannot open a window. To run without one:\n    " + std::string(program_name) +
+                             " --headless --keys keys.txt"};
     }
     return made;
 }

@@ -3,14 +3,19 @@
 #include <console_host>
 
 #include "backend_choice.h"
+#include "command_line.h"
+#include "help.h"
 #include "program_starts.h"
 #include "run_contract.h"
+#include "user_disk.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace console {
@@ -44,10 +49,20 @@ int contract_error(const std::string& name, const ContractError& error) {
     if (error.no_display) {
         std::fprintf(stderr,
                      "  Run it where there is a display, in a terminal, or headless with a key script:\n"
-                     "    ZORBLATT_CONSOLE=headless ZORBLATT_KEYS=keys.txt ZORBLATT_SCREEN=/tmp/screen %s\n",
+                     "    %s --headless --keys keys.txt --screen /tmp/screen\n",
                      name.c_str());
     }
     return error.status;
+}
+
+// Prints an answer to --help, --version or --list-programs.
+int answer(const std::string& name, const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output\n", name.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -59,15 +74,29 @@ const Program* find_program(std::span<const Program> programs, std::string_view 
     return nullptr;
 }
 
-int host_main(std::span<const Program> programs, int argc, char** argv) {
+int host_main(std::span<const Program> programs, int argc, char** argv, std::span<const UserState> user_state) {
     const std::string invoked = invoked_name(argc, argv);
     const Program* first = find_program(programs, invoked);
-    if (!first) return unknown_program(programs, invoked);
-    const std::string name(first->name);
+    const std::string name = first ? std::string(first->name) : invoked;
 
-    auto contract = read_run_contract(process_environment(), ::isatty(0) == 1 && ::isatty(1) == 1);
-    if (auto* error = std::get_if<ContractError>(&contract)) return contract_error(name, *error);
-    const RunContract& run = std::get<RunContract>(contract);
+    const std::vector<std::string> options(argv + std::min(argc, 1), argv + argc);
+    auto line = read_command_line(name, options, process_environment(), ::isatty(0) == 1 && ::isatty(1) == 1);
+    if (auto* error = std::get_if<ContractError>(&line))
+        return first ? contract_error(name, *error) : unknown_program(programs, invoked);
+    const CommandLine& asked = std::get<CommandLine>(line);
+    if (asked.action == CommandLine::Action::list_programs) {
+        std::string names;
+        for (const Program& p : programs) names += std::string(p.name) + "\n";
+        return answer(name, names);
+    }
+    if (!first) return unknown_program(programs, invoked);
+    if (asked.action == CommandLine::Action::help) return answer(name, help_text(*first, programs));
+    if (asked.action == CommandLine::Action::version) return answer(name, version_text(*first));
+
+    // The options as their variables, for the programs a start by exec runs.
+    for (const auto& [variable, value] : asked.variables) ::setenv(variable.c_str(), value.c_str(), 1);
+    RunContract run = asked.contract;
+    if (auto error = run_from_user_disk(run, user_state)) return contract_error(name, *error);
 
     auto backend = make_backend(run, name);
     if (auto* error = std::get_if<ContractError>(&backend)) return contract_error(name, *error);

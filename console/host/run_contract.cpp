@@ -23,6 +23,18 @@ ContractError bad_value(std::string_view name, std::string_view allowed, const s
 
 }  // namespace
 
+std::optional<int> window_scale_value(std::string_view text) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 16) return std::nullopt;
+    return n;
+}
+
+std::optional<std::string> scaling_value(std::string_view text) {
+    if (text != "sharp" && text != "integer" && text != "nearest") return std::nullopt;
+    return std::string(text);
+}
+
 Environment process_environment() {
     return [](std::string_view name) -> std::optional<std::string> {
         const char* v = std::getenv(std::string(name).c_str());
@@ -70,6 +82,16 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
 
     const std::string mute = value_or(env, "ZORBLATT_MUTE", "");
     c.mute = !mute.empty() && mute != "0";
+
+    if (auto full = env("ZORBLATT_FULLSCREEN"); full && !full->empty()) c.fullscreen = *full != "0";
+    if (auto scale = env("ZORBLATT_SCALE"); scale && !scale->empty()) {
+        if (!(c.scale = window_scale_value(*scale)))
+            return bad_value("ZORBLATT_SCALE", "a whole number from 1 to 16", *scale);
+    }
+    if (auto scaling = env("ZORBLATT_SCALING"); scaling && !scaling->empty()) {
+        if (!(c.scaling = scaling_value(*scaling)))
+            return bad_value("ZORBLATT_SCALING", "\"sharp\", \"integer\" or \"nearest\"", *scaling);
+    }
 
     c.record_path = value_or(env, "ZORBLATT_RECORD", "");
     const std::string scale = value_or(env, "ZORBLATT_RECORD_SCALE", "1");

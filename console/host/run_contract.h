@@ -18,6 +18,9 @@ struct RunContract {
     bool chain_stop = false;                  // ZORBLATT_CHAIN=stop
     bool monochrome = false;                  // ZORBLATT_ADAPTER=mono
     bool mute = false;                        // ZORBLATT_MUTE
+    std::optional<bool> fullscreen;           // ZORBLATT_FULLSCREEN: over the settings file
+    std::optional<int> scale;                 // ZORBLATT_SCALE: 1-16, the window 640x480 times this
+    std::optional<std::string> scaling;       // ZORBLATT_SCALING: sharp, integer or nearest
     std::string record_path;                  // ZORBLATT_RECORD: a GIF of the whole run; "" for none
     int record_scale = 1;                     // ZORBLATT_RECORD_SCALE: 1-8 pixels a mode pixel
     std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start
@@ -26,6 +29,7 @@ struct RunContract {
     bool report_timing = false;               // ZORBLATT_DEBUG_TIMING=1: the window reports its timings
     bool exec_starts = false;                 // ZORBLATT_START=exec: every start by exec, as
                                               // for a name outside the table (for comparison in tests)
+    bool operator==(const RunContract&) const = default;
 };
 
 // A variable of the environment, or nothing when it is not set.
@@ -41,6 +45,11 @@ struct ContractError {
     int status = 2;
     bool no_display = false;  // the message then goes on with how to run without one
 };
+
+// The values ZORBLATT_SCALE and ZORBLATT_SCALING take (and so --scale and
+// --scaling): nothing when the text is not one.
+std::optional<int> window_scale_value(std::string_view text);
+std::optional<std::string> scaling_value(std::string_view text);
 
 // Reads the run contract; an unknown value, or no way to show the programs
 // when the back-end is left to the default, is an error. on_terminal:

@@ -62,6 +62,15 @@ int take(void* user, const char* section_c, const char* name_c, const char* valu
 
 }  // namespace
 
+Settings changed_settings(const Settings& file, const Settings& opened, const Settings& now) {
+    auto pick = [](const auto& kept, const auto& before, const auto& after) { return after != before ? after : kept; };
+    return {.scale = pick(file.scale, opened.scale, now.scale),
+            .fullscreen = pick(file.fullscreen, opened.fullscreen, now.fullscreen),
+            .scaling = pick(file.scaling, opened.scaling, now.scaling),
+            .mute = pick(file.mute, opened.mute, now.mute),
+            .volume = pick(file.volume, opened.volume, now.volume)};
+}
+
 std::filesystem::path settings_path(const std::function<std::optional<std::string>(std::string_view)>& env) {
     const std::filesystem::path file = std::filesystem::path("zorblatt") / "settings.ini";
     if (auto config = env("XDG_CONFIG_HOME"); config && !config->empty() && config->front() == '/')

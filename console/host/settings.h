@@ -27,6 +27,12 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The settings to keep after a change in the window: those changed since
+// the window opened with `opened`, the rest as `file` has them. So what a
+// run was asked for (an option, a variable) is kept only when the user
+// changes that very setting.
+Settings changed_settings(const Settings& file, const Settings& opened, const Settings& now);
+
 // The settings file's place, or empty when there is no home to keep it in.
 std::filesystem::path settings_path(const std::function<std::optional<std::string>(std::string_view)>& env);
 

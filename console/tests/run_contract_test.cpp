@@ -75,7 +75,7 @@ TEST_F(RunContract, NoDisplayGivesAMessageAndStatus2) {
         auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
         EXPECT_EQ(o.status, 2) << env.size();
         EXPECT_NE(o.err.find("no display"), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find("ZORBLATT_CONSOLE=headless"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("--headless --keys"), std::string::npos) << o.err;
     }
 }
 

@@ -1,8 +1,10 @@
 // The host layer's parts on their own: the run contract read from an
 // environment, and program starts on one back-end.
 #include "backend_choice.h"
+#include "command_line.h"
 #include "core.h"
 #include "headless_backend.h"
+#include "help.h"
 #include "keyscript.h"
 #include "program_starts.h"
 #include "run_contract.h"
@@ -87,6 +89,10 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
          "ZORBLATT_RECORD_SCALE must be a whole number from 1 to 8, not \"2x\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_START", "fork"}},
          "ZORBLATT_START must be \"process\" or \"exec\", not \"fork\""},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_SCALE", "17"}},
+         "ZORBLATT_SCALE must be a whole number from 1 to 16, not \"17\""},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_SCALING", "smooth"}},
+         "ZORBLATT_SCALING must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(c.vars), c.message);
 }
@@ -111,8 +117,152 @@ TEST(RunContractValue, ReadsTheRestAsGiven) {
     EXPECT_EQ(c.keys_resume, 17u);
     EXPECT_EQ(c.record_path, "/tmp/run.gif");
     EXPECT_EQ(c.record_scale, 3);
+    EXPECT_FALSE(c.fullscreen);  // the settings file's, or the window's default
+    EXPECT_FALSE(c.scale);
+    const RunContract w = contract_of({{"ZORBLATT_CONSOLE", "headless"},
+                                       {"ZORBLATT_FULLSCREEN", "0"},
+                                       {"ZORBLATT_SCALE", "16"},
+                                       {"ZORBLATT_SCALING", "nearest"}});
+    EXPECT_EQ(w.fullscreen, false);
+    EXPECT_EQ(w.scale, 16);
+    EXPECT_EQ(w.scaling, "nearest");
+    EXPECT_EQ(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_FULLSCREEN", "1"}}).fullscreen, true);
     EXPECT_FALSE(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_MUTE", "0"}}).mute);
     EXPECT_EQ(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_KEYS_POS", "x"}}).keys_resume, 0u);
+}
+
+// ---- the command line
+
+using Vars = std::map<std::string, std::string>;
+using Args = std::vector<std::string>;
+
+std::variant<CommandLine, ContractError> line_of(const Args& args, const Vars& vars = {}) {
+    return read_command_line("prog", args, env_of(vars));
+}
+
+CommandLine run_line_of(const Args& args, const Vars& vars = {}) {
+    auto line = line_of(args, vars);
+    EXPECT_TRUE(std::holds_alternative<CommandLine>(line)) << std::get<ContractError>(line).message;
+    return std::holds_alternative<CommandLine>(line) ? std::get<CommandLine>(line) : CommandLine{};
+}
+
+TEST(CommandLine, AnOptionIsTheVariableItStandsFor) {
+    const struct {
+        Args args;
+        Vars vars;
+    } cases[] = {
+        {{"--headless"}, {{"ZORBLATT_CONSOLE", "headless"}}},
+        {{"--head"}, {{"ZORBLATT_CONSOLE", "headless"}}},  // an abbreviation, as GNU options allow
+        {{"--terminal"}, {{"ZORBLATT_CONSOLE", "terminal"}}},
+        {{"--window"}, {{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "0"}}},
+        {{"--fullscreen"}, {{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "1"}}},
+        {{"--headless", "--keys", "k.txt", "--screen=/tmp/s", "--trace", "t.txt"},
+         {{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_KEYS", "k.txt"}, {"ZORBLATT_SCREEN", "/tmp/s"},
+          {"ZORBLATT_TRACE", "t.txt"}}},
+        {{"--scale", "3", "--scaling=integer", "--mute"},
+         {{"ZORBLATT_SCALE", "3"}, {"ZORBLATT_SCALING", "integer"}, {"ZORBLATT_MUTE", "1"}}},
+    };
+    for (const auto& c : cases) {
+        const Vars display = {{"DISPLAY", ":0"}};
+        Vars with_display = c.vars;
+        with_display.insert(display.begin(), display.end());
+        const CommandLine line = run_line_of(c.args, display);
+        EXPECT_EQ(line.action, CommandLine::Action::run);
+        EXPECT_EQ(line.contract, contract_of(with_display)) << c.args[0];
+        EXPECT_EQ(Vars(line.variables.begin(), line.variables.end()), c.vars) << c.args[0];
+    }
+    EXPECT_EQ(run_line_of({}, {{"ZORBLATT_CONSOLE", "headless"}}).contract, contract_of({{"ZORBLATT_CONSOLE", "headless"}}));
+}
+
+TEST(CommandLine, AnOptionWinsOverItsVariableAndTheLastOverTheFirst) {
+    EXPECT_EQ(run_line_of({"--terminal"}, {{"ZORBLATT_CONSOLE", "headless"}}).contract.kind, RunContract::Kind::terminal);
+    EXPECT_EQ(run_line_of({"--scale", "5"}, {{"ZORBLATT_SCALE", "2"}, {"DISPLAY", ":0"}}).contract.scale, 5);
+    EXPECT_EQ(run_line_of({"--window"}, {{"ZORBLATT_FULLSCREEN", "1"}, {"DISPLAY", ":0"}}).contract.fullscreen, false);
+    // A variable the option stands in for is not read at all, so its bad value does not matter.
+    EXPECT_EQ(run_line_of({"--headless"}, {{"ZORBLATT_CONSOLE", "tty"}}).contract.kind, RunContract::Kind::headless);
+    EXPECT_EQ(run_line_of({"--headless", "--window"}, {{"DISPLAY", ":0"}}).contract.kind, RunContract::Kind::window);
+    const CommandLine twice = run_line_of({"--headless", "--keys", "a", "--keys", "b"});
+    EXPECT_EQ(twice.contract.keys_path, "b");
+    EXPECT_EQ(twice.variables.back(), (std::pair<std::string, std::string>{"ZORBLATT_KEYS", "b"}));
+}
+
+TEST(CommandLine, HelpVersionAndTheListAnswerAtOnce) {
+    const struct {
+        Args args;
+        CommandLine::Action action;
+    } cases[] = {
+        {{"--help"}, CommandLine::Action::help},
+        {{"-h", "--bogus"}, CommandLine::Action::help},
+        {{"--headless", "--version"}, CommandLine::Action::version},
+        {{"-V"}, CommandLine::Action::version},
+        {{"--list-programs"}, CommandLine::Action::list_programs},
+    };
+    // No display and a bad variable: neither is looked at.
+    for (const auto& c : cases) EXPECT_EQ(run_line_of(c.args, {{"ZORBLATT_CONSOLE", "tty"}}).action, c.action) << c.args[0];
+}
+
+TEST(CommandLine, RefusesBadOptionsWithAMessageAndStatus2) {
+    const struct {
+        Args args;
+        std::string message;
+    } cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--headless=yes"}, "option '--headless' doesn't allow an argument"},
+        {{"--s", "2"}, "option '--s' is ambiguous; possibilities: '--screen' '--scale' '--scaling'"},
+        {{"--keys"}, "option '--keys' requires an argument"},
+        {{"--headless", "--ke"}, "option '--keys' requires an argument"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-hx"}, ""},  // -h answers first
+        {{"-xh"}, "invalid option -- 'x'"},
+        {{"quiz"}, "unexpected argument 'quiz': the programs take none"},
+        {{"--", "--headless"}, "unexpected argument '--headless': the programs take none"},
+        {{"--scale", "0"}, "--scale must be a whole number from 1 to 16, not \"0\""},
+        {{"--scale=2.5"}, "--scale must be a whole number from 1 to 16, not \"2.5\""},
+        {{"--scaling", "smooth"}, "--scaling must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
+        {{"--headless", "--keys", ""}, "option '--keys' needs a FILE, not an empty text"},
+        {{"--window", "--keys", "k.txt"}, "--keys is for a headless run, which reads a key script: add --headless"},
+    };
+    for (const auto& c : cases) {
+        auto line = line_of(c.args, {{"DISPLAY", ":0"}});
+        if (c.message.empty()) {
+            EXPECT_TRUE(std::holds_alternative<CommandLine>(line)) << c.args[0];
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ContractError>(line)) << c.args[0];
+        const ContractError& e = std::get<ContractError>(line);
+        EXPECT_EQ(e.message, c.message + "\nTry 'prog --help' for more information.");
+        EXPECT_EQ(e.status, 2);
+    }
+    // A bad variable that no option stands in for is still refused, as the variable.
+    auto bad = line_of({"--headless"}, {{"ZORBLATT_CHAIN", "skip"}});
+    ASSERT_TRUE(std::holds_alternative<ContractError>(bad));
+    EXPECT_EQ(std::get<ContractError>(bad).message, "ZORBLATT_CHAIN must be \"follow\" or \"stop\", not \"skip\"");
+}
+
+TEST(CommandLine, HelpAndTheManualPageSayWhatTheTablesHold) {
+    constexpr Program table[] = {
+        {"first", nullptr, "The first program of a table, with a paragraph long enough to be wrapped at the "
+                           "seventy-ninth column of the terminal.", "F1\tone key\nAlt+F3\tanother -- key\n"},
+        {"second", nullptr, "The second.", ""}};
+    const std::string help = help_text(table[0], table);
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(help.rfind("Usage: first [OPTION]...\nThe first program of a table,", 0), 0u) << help;
+    EXPECT_NE(help.find("\n  Alt+F3                  another -- key\n"), std::string::npos) << help;
+    EXPECT_EQ(help_text(table[1], table).find("Keys:"), std::string::npos);
+    for (const Option& o : command_line_options()) EXPECT_NE(help.find(std::string("--") + o.name), std::string::npos);
+    for (const VariableHelp& v : run_contract_variables()) EXPECT_NE(help.find(v.name), std::string::npos);
+    EXPECT_EQ(version_text(table[1]), "second (ZORBLATT collection) " + std::string(collection_version()) + "\n");
+
+    constexpr std::string_view shown[] = {"first"};
+    const std::string page = manual_page(table, shown);
+    EXPECT_EQ(page.rfind(".TH ZORBLATT 6 ", 0), 0u);
+    EXPECT_NE(page.find(".SH NAME\nfirst \\- "), std::string::npos);
+    EXPECT_NE(page.find(".SS second\nThe second.\n"), std::string::npos);
+    EXPECT_NE(page.find(".TP\n.B Alt+F3\nanother \\-\\- key\n"), std::string::npos) << page;
+    EXPECT_NE(page.find(".B \\-\\-list\\-programs\n"), std::string::npos);
+    EXPECT_NE(page.find(".BI \\-\\-keys \" FILE\"\n"), std::string::npos);
+    EXPECT_NE(page.find("seventy-ninth"), std::string::npos);  // a hyphen in a word stays one
 }
 
 TEST(ProgramTable, FindsNamesWithoutRegardToCase) {

@@ -89,5 +89,18 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndThePlaceFollowsTheEnvironment) {
     EXPECT_NE(SettingsFile("").save(s), "");
 }
 
+// A run started with --scale 1 --mute over a file with scale 3: the user
+// turns the volume up, and only the volume is kept.
+TEST(ChangedSettings, WhatTheRunWasAskedForIsKeptOnlyWhenTheUserChangesIt) {
+    const Settings file{.scale = 3, .volume = 40};
+    const Settings opened{.scale = 1, .fullscreen = false, .scaling = "sharp", .mute = true, .volume = 40};
+    Settings now = opened;
+    now.volume = 50;
+    EXPECT_EQ(changed_settings(file, opened, now), (Settings{.scale = 3, .volume = 50}));
+    now.scale = 2;
+    now.mute = false;
+    EXPECT_EQ(changed_settings(file, opened, now), (Settings{.scale = 2, .mute = false, .volume = 50}));
+}
+
 }  // namespace
 }  // namespace console

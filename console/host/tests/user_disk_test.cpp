@@ -1,0 +1,129 @@
+// The user's copy of an installed disk: made on the first start, brought up
+// to date on later ones, the user's state kept.
+#include "user_disk.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace console {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UserState marker[] = {{"main.pac", 7776}};
+
+void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Disks {
+    test_support::TempFolder root{"user-disk"};
+    fs::path installed = root / "share" / "disk";
+    fs::path user = root / "data" / "zorblatt" / "disk";
+    Disks() { fs::create_directories(installed); }
+    void install(const std::string& name, std::string bytes, fs::file_time_type time) const {
+        write_file(installed / name, bytes);
+        fs::last_write_time(installed / name, time);
+    }
+    std::string mine(const std::string& name) const { return read_file(user / name); }
+    std::string update() const { return update_user_disk(installed, user, marker); }
+};
+
+std::string title(char fill, char state) {
+    std::string bytes(7784, fill);
+    bytes[7776] = state;
+    return bytes;
+}
+
+TEST(UserDisk, FirstStartCopiesTheDiskAndLaterStartsWhatANewerVersionBrings) {
+    const Disks d;
+    const auto built = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    d.install("main.PAC", title('a', 0), built);
+    d.install("menu.PAK", "menu one", built);
+    d.install(".hidden", "not the disk's", built);
+    fs::create_directories(d.installed / "folder");
+
+    ASSERT_EQ(d.update(), "");
+    EXPECT_EQ(d.mine("main.PAC"), title('a', 0));
+    EXPECT_EQ(d.mine("menu.PAK"), "menu one");
+    EXPECT_FALSE(fs::exists(d.user / ".hidden"));
+    EXPECT_FALSE(fs::exists(d.user / "folder"));
+
+    // The menu keeps its marker; a start with nothing new writes nothing.
+    std::string played = title('a', 6);
+    write_file(d.user / "main.PAC", played);
+    const auto seen = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(d.user / "menu.PAK", seen);
+    ASSERT_EQ(d.update(), "");
+    EXPECT_EQ(d.mine("main.PAC"), played);
+    EXPECT_EQ(fs::last_write_time(d.user / "menu.PAK"), seen);
+
+    // A newer version, its files older than the user's copies (as a package
+    // keeps its build times): the new pictures come, the marker stays.
+    d.install("main.PAC", title('b', 0), built + std::chrono::hours(1));
+    d.install("menu.PAK", "menu two", built + std::chrono::hours(1));
+    d.install("new.PAC", "new", built + std::chrono::hours(1));
+    ASSERT_EQ(d.update(), "");
+    EXPECT_EQ(d.mine("main.PAC"), title('b', 6));
+    EXPECT_EQ(d.mine("menu.PAK"), "menu two");
+    EXPECT_EQ(d.mine("new.PAC"), "new");
+
+    // A file the user lost comes back; a shorter main.pac still keeps the marker.
+    fs::remove(d.user / "menu.PAK");
+    d.install("main.PAC", "short", built + std::chrono::hours(2));
+    ASSERT_EQ(d.update(), "");
+    EXPECT_EQ(d.mine("menu.PAK"), "menu two");
+    EXPECT_EQ(d.mine("main.PAC"), "short" + std::string(7771, '\0') + '\6');
+    for (const auto& entry : fs::directory_iterator(d.user))  // no pieces left behind
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST(UserDisk, WhatCannotBeCopiedIsSaid) {
+    const Disks d;
+    d.install("menu.PAK", "menu", fs::file_time_type::clock::now());
+    fs::create_directories(d.user.parent_path());
+    write_file(d.user, "a file where the folder goes");
+    EXPECT_NE(d.update().find("cannot make " + d.user.string()), std::string::npos) << d.update();
+
+    fs::remove(d.user);
+    fs::create_directories(d.user / "menu.PAK");  // a folder where a picture goes
+    EXPECT_NE(d.update().find("cannot write " + (d.user / "menu.PAK").string()), std::string::npos) << d.update();
+
+    EXPECT_NE(update_user_disk(d.root / "none", d.user, marker).find("cannot read"), std::string::npos);
+}
+
+TEST(UserDisk, PlacesFollowTheEnvironmentAndTheInstallTree) {
+    const struct {
+        std::map<std::string, std::string> env;
+        fs::path folder;
+    } places[] = {
+        {{{"XDG_DATA_HOME", "/d"}, {"HOME", "/h"}}, "/d/zorblatt/disk"},
+        {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share/zorblatt/disk"},
+        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}}, "/h/.local/share/zorblatt/disk"},
+        {{}, ""},
+    };
+    for (const auto& p : places) {
+        const Environment env = [&](std::string_view name) -> std::optional<std::string> {
+            auto it = p.env.find(std::string(name));
+            if (it == p.env.end()) return std::nullopt;
+            return it->second;
+        };
+        EXPECT_EQ(user_disk_folder(env), p.folder);
+    }
+
+    const Disks d;
+    fs::create_directories(d.root / "bin");
+    EXPECT_EQ(installed_disk(d.root / "bin" / "zorblatt", "../share/disk"), d.installed);
+    EXPECT_EQ(installed_disk(d.root / "bin" / "zorblatt", "../share/none"), fs::path());
+}
+
+}  // namespace
+}  // namespace console
