@@ -55,6 +55,7 @@ int finish(Core& core, const RunContract& contract, HostBackend& host, int statu
     if (contract.screen_prefix) {
         if (auto failure = core.write_dump(*contract.screen_prefix)) core.output_failures.push_back(*failure);
     }
+    if (auto failure = host.backend->write_outputs(core.now)) core.output_failures.push_back(*failure);
     auto settle = [&] {
         collect(core, failures);
         if (!failures.empty() && status == 0) status = 2;
@@ -78,7 +79,8 @@ int start_outside(const Program& running, const std::string& name, const RunCont
         return finish(core, contract, host, 127, failures);
     }
     // The program after the exec could not tell that an output failed: the
-    // run ends here and says so.
+    // run ends here and says so. (A recording ends with this program.)
+    if (auto failure = host.backend->write_outputs(core.now)) core.output_failures.push_back(*failure);
     collect(core, failures);
     if (!failures.empty()) {
         std::fprintf(stderr, "%s: not starting \"%s\", since an output of the run could not be written\n",

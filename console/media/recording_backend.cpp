@@ -47,17 +47,18 @@ public:
         inner_->start_program(name);
     }
 
-    void finish(double now_ms) override {
+    std::optional<std::string> write_outputs(double now_ms) override {
         seen(now_ms);
-        if (!finished_) {
-            finished_ = true;
-            const auto bytes = recorder_.finish(offset_ + last_ms_);
-            if (bytes.empty()) {
-                std::fprintf(stderr, "no recording written to %s: nothing was shown\n", path_.c_str());
-            } else if (!write_file_whole(path_, bytes)) {
-                std::fprintf(stderr, "cannot write the recording %s: %s\n", path_.c_str(), std::strerror(errno));
-            }
-        }
+        if (written_) return std::nullopt;
+        written_ = true;
+        const auto bytes = recorder_.finish(offset_ + last_ms_);
+        if (bytes.empty()) return "no recording written to " + path_ + ": nothing was shown";
+        if (!write_file_whole(path_, bytes)) return "cannot write the recording " + path_ + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+
+    void finish(double now_ms) override {
+        if (auto failure = write_outputs(now_ms)) std::fprintf(stderr, "%s\n", failure->c_str());
         inner_->finish(now_ms);
     }
 
@@ -72,7 +73,7 @@ private:
     double offset_ = 0;   // the recording's time at the running program's 0
     double last_ms_ = 0;  // the latest time of the running program seen
     bool presented_ = false;
-    bool finished_ = false;
+    bool written_ = false;
 };
 
 }  // namespace

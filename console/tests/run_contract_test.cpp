@@ -101,7 +101,7 @@ TEST_F(RunContract, AnEndlessFileOrAFolderAsTheKeyScriptIsRefused) {
     }
 }
 
-// A dump or trace that cannot be written is said on standard error, with
+// A dump, trace or recording that cannot be written is said on standard error, with
 // the path and the reason, and the run ends with status 2.
 TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
     fs::create_directory(dir / "folder");
@@ -120,8 +120,10 @@ TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
         {"ZORBLATT_SCREEN", (dir / "screen").string(),
          "cannot write the screen dump " + (dir / "screen").string() + ".txt: Is a directory"},
         {"ZORBLATT_SCREEN", long_name, "cannot write the screen dump " + long_name + ".txt: File name too long"},
+        {"ZORBLATT_RECORD", none, "cannot write the recording " + none + ": No such file or directory"},
+        {"ZORBLATT_RECORD", folder, "cannot write the recording " + folder + ": Is a directory"},
     };
-    script("ab");
+    script("<wait:100>ab");  // long enough to show a frame to record
     for (const auto& c : cases) {
         auto env = headless_env();
         std::erase_if(env, [](const std::string& e) { return e.starts_with("ZORBLATT_TRACE=") || e.starts_with("ZORBLATT_SCREEN="); });
