@@ -4,7 +4,7 @@
 # exact command when neither is possible.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten chromium chromium-driver python3-selenium python3-pil tmux xdotool"
+PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten chromium chromium-driver python3-selenium python3-pil tmux xdotool appstream desktop-file-utils groff-base"
 
 missing=""
 for p in $PACKAGES; do

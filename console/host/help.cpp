@@ -175,7 +175,7 @@ std::string version_text(const Program& program) {
 std::string manual_page(std::span<const Program> programs, std::span<const std::string_view> user_programs) {
     std::string names;
     for (std::string_view n : user_programs) names += (names.empty() ? "" : ", ") + std::string(n);
-    std::string out = ".TH ZORBLATT 6 \"\" \"ZORBLATT " + roff(collection_version()) + "\" \"Games\"\n";
+    std::string out = ".TH ZORBLATT 6 \"\" \"ZORBLATT " + roff(collection_version()) + "\" \"Games\"\n.nh\n";
     out += ".SH NAME\n" + names + " \\- humorous PC programs of the CGA era\n";
     out += ".SH SYNOPSIS\n";
     for (std::string_view n : user_programs) out += ".B " + std::string(n) + "\n[\\fIOPTION\\fR]...\n.br\n";

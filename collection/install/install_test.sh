@@ -1,0 +1,58 @@
+#!/bin/sh
+# An install into a temporary prefix runs the menu headless from the user's
+# copy of the disk, and keeps the user's main.pac marker across an update.
+#   install_test.sh BUILD_DIR WORK_DIR APP_ID
+set -eu
+build=$1 work=$2 app_id=$3
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+marker() { od -An -tu1 -j7776 -N1 "$1" | tr -d ' '; }
+
+rm -rf "$work"
+mkdir -p "$work/run"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+for f in bin/zorblatt bin/quizzard bin/mazelock bin/glittrix bin/tintomat bin/traz bin/duplo.exe \
+         share/zorblatt/disk/main.PAC share/zorblatt/disk/menu.PAK share/zorblatt/disk/FOOLMENU.IDX \
+         share/man/man6/zorblatt.6 share/man/man6/quizzard.6 share/applications/$app_id.desktop \
+         share/metainfo/$app_id.metainfo.xml share/icons/hicolor/256x256/apps/$app_id.png; do
+    [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+[ "$(readlink "$prefix/bin/quizzard")" = zorblatt ] || fail "bin/quizzard is not a link to zorblatt"
+[ ! -e "$prefix/bin/return" ] || fail "a stand-in is installed in bin/"
+grep -qx "Exec=$prefix/bin/zorblatt" "$prefix/share/applications/$app_id.desktop" || fail "the desktop entry's Exec"
+
+# As the user would: no display, data and home folders of their own, the
+# paths given from the folder the user is in.
+user_disk=$work/data/zorblatt/disk
+run() {
+    (cd "$work/run" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZORBLATT_CONSOLE \
+        XDG_DATA_HOME="$work/data" HOME="$work/home" ZORBLATT_CHAIN=stop \
+        "$prefix/bin/zorblatt" --headless --keys keys.txt --screen "$1" --trace trace.txt)
+}
+
+# First start: the disk is copied; the title, the menu, b starts the quiz
+# (the run stops there), the marker says 2.
+printf '<snap:menu>b' >"$work/run/keys.txt"
+run first || fail "the first run"
+for f in main.PAC menu.PAK FOOLMENU.IDX FOOLMENU.PAC; do
+    cmp -s "$prefix/share/zorblatt/disk/$f" "$user_disk/$f" || [ "$f" = main.PAC ] || fail "$f is not copied"
+done
+grep -q "The keys, and what they do:" "$work/run/first-menu.txt" || fail "no menu: $(cat "$work/run/first-menu.txt")"
+[ "$(marker "$user_disk/main.PAC")" = 2 ] || fail "the marker is not 2 after b"
+[ "$(marker "$prefix/share/zorblatt/disk/main.PAC")" = 0 ] || fail "the installed disk was written"
+grep -q "^chain quizzard$" "$work/run/trace.txt" || fail "no start of the quiz: $(cat "$work/run/trace.txt")"
+
+# An update: a newer picture and a newer main.PAC in the install tree. The
+# picture is copied; main.PAC comes with the user's marker.
+touch -d '2000-01-01' "$user_disk/fakecred.PAC"
+touch -d '+1 hour' "$prefix/share/zorblatt/disk/fakecred.PAC" "$prefix/share/zorblatt/disk/main.PAC"
+: >"$work/run/keys.txt"
+run again || fail "the run after the update"
+cmp -s "$prefix/share/zorblatt/disk/fakecred.PAC" "$user_disk/fakecred.PAC" || fail "the newer picture is not copied"
+[ "$(date -r "$user_disk/fakecred.PAC" +%Y)" != 2000 ] || fail "the newer picture is not copied"
+[ "$(marker "$user_disk/main.PAC")" = 2 ] || fail "the update lost the marker"
+[ "$(cmp -l "$prefix/share/zorblatt/disk/main.PAC" "$user_disk/main.PAC" | wc -l)" = 1 ] || fail "main.PAC is not the new one"
+# With the marker 2 the menu comes at once, without the title.
+grep -q "The keys, and what they do:" "$work/run/again.txt" || fail "no menu after the update: $(cat "$work/run/again.txt")"
+echo "installed in $prefix; the user's disk is $user_disk"
