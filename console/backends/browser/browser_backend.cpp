@@ -23,6 +23,7 @@ void zb_page_program(const char* name);
 void zb_page_muted(int muted);
 void zb_page_toggle_fullscreen();
 void zb_page_key_given(const char* text, int length);
+int zb_page_sleep(double ms, int keys_wake);  // 1: woken early by a key
 int zb_audio_rate();
 double zb_audio_frame();
 void zb_audio_push(double first_frame, const std::int16_t* samples, int count);
@@ -43,6 +44,15 @@ constexpr double max_lag_ms = 250;
 // However busy the program, the page gets its event loop this often, to
 // draw and to take keys.
 constexpr double max_busy_ms = 50;
+
+// A program that waits with the display standing still and the speaker
+// quiet (a menu waiting for a key) is let run this far ahead of real time,
+// so that the page wakes a few times a second instead of at every frame.
+// A changed picture waits for its time to be shown, and a tone is placed in
+// the stream at its own time; a key wakes the program at once, and real
+// time goes on from there.
+constexpr int idle_after_frames = 30;
+constexpr double idle_lead_ms = 500;
 
 class BrowserBackend;
 BrowserBackend* active = nullptr;
@@ -65,7 +75,13 @@ public:
 
     void present(const Frame& frame, bool changed, double now_ms) override {
         now_ms_ = now_ms;
-        if (!frame_is_valid(frame) || (have_shown_ && !changed)) return;
+        if (have_shown_ && !changed) {
+            ++still_frames_;
+            return;
+        }
+        if (idle()) catch_up(now_ms);
+        still_frames_ = 0;
+        if (!frame_is_valid(frame)) return;
         have_shown_ = true;
         rgba_.resize(frame.pixels.size() * 4);
         for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
@@ -86,7 +102,7 @@ public:
         // While the speaker is quiet, the stream may be set anew against
         // virtual time (the program fell behind, or the two clocks drifted
         // apart); during a run of tones it never is, so the run stays whole.
-        if (synth_->silent() && (at < rendered || at > heard_now + clock_->rate() / 5)) {
+        if (synth_->silent() && (at < rendered || at > heard_now + clock_->rate() / 5 + idle_lead_)) {
             at = std::max(rendered, heard_now);
             clock_->anchor(at_ms, at);
         }
@@ -111,11 +127,14 @@ public:
         const double now = emscripten_get_now();
         if (now > target + max_lag_ms) {
             origin_ += now - target;
-        } else if (now < target) {
+        } else if (now < target && !idle()) {
             feed_audio();
-            yield(target - now);
+            yield(target - now, false);
+        } else if (now + idle_lead_ms <= target) {
+            feed_audio();
+            if (yield(target - now, true)) resync(now_ms);
         }
-        if (emscripten_get_now() - last_yield_ >= max_busy_ms) yield(0);
+        if (emscripten_get_now() - last_yield_ >= max_busy_ms) yield(0, false);
         feed_audio();
     }
 
@@ -125,6 +144,7 @@ public:
         // the stream still holds of the last program's.
         origin_ = emscripten_get_now();
         now_ms_ = 0;
+        still_frames_ = 0;
         if (!synth_) return;
         clock_->anchor(0.0, std::max({synth_->position(), playing() + latency_, synth_->last_edge() + 1}));
     }
@@ -171,9 +191,29 @@ private:
         if (keys_.size() < max_waiting_keys) keys_.push_back(std::move(text));
     }
 
-    void yield(double ms) {
-        emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(ms, 0.0))));
+    // Gives the page its event loop for ms; true when a key ended it early.
+    bool yield(double ms, bool keys_wake) {
+        const bool woken = zb_page_sleep(std::max(ms, 0.0), keys_wake ? 1 : 0) == 1;
         last_yield_ = emscripten_get_now();
+        return woken;
+    }
+
+    // Waiting with nothing to show or play (see idle_lead_ms).
+    bool idle() const { return still_frames_ >= idle_after_frames && keys_.empty() && (!synth_ || synth_->silent()); }
+
+    // Waits until real time has caught up with now_ms.
+    void catch_up(double now_ms) {
+        const double ahead = origin_ + now_ms - emscripten_get_now();
+        if (ahead > 0 && yield(ahead, true)) resync(now_ms);
+    }
+
+    // A key ended a wait early: real time and the sound's stream go on
+    // from virtual time now_ms as from now.
+    void resync(double now_ms) {
+        const double now = emscripten_get_now();
+        if (origin_ + now_ms <= now) return;
+        origin_ = now - now_ms;
+        if (synth_ && synth_->silent()) clock_->anchor(now_ms, std::max(synth_->position(), playing() + latency_));
     }
 
     // The stream position the page is playing now.
@@ -190,6 +230,7 @@ private:
             clock_.emplace(rate);
             const double latency = std::clamp(options_.audio_latency_ms, 40.0, 2000.0);
             latency_ = std::llround(latency * rate / 1000.0);
+            idle_lead_ = std::llround(idle_lead_ms * rate / 1000.0);
             base_frame_ = std::llround(zb_audio_frame());
             clock_->anchor(now_ms_, latency_);
         }
@@ -218,6 +259,7 @@ private:
     double now_ms_ = 0;      // the virtual time last heard of
 
     bool have_shown_ = false;
+    int still_frames_ = 0;   // frames presented unchanged since the last change
     std::vector<std::uint8_t> rgba_;
 
     PageKeyTranslator translator_;
@@ -227,6 +269,7 @@ private:
     std::optional<AudioClock> clock_;
     std::int64_t base_frame_ = 0;  // the page's audio frame of stream position 0
     std::int64_t latency_ = 0;     // in samples
+    std::int64_t idle_lead_ = 0;   // idle_lead_ms in samples
     std::vector<std::int16_t> block_;
     bool muted_ = false;
 };

@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
     listening: false,
     audio: null,      // {context, rate, port | queue}
     muted: false,
+    wake: null,       // ends the program's sleep early, when a key may do so
 
     // The largest 640m x 480m (m whole, at least 1, in device pixels) that
     // fits the area; a smaller area gets the largest 4:3 rectangle.
@@ -126,12 +127,14 @@ mergeInto(LibraryManager.library, {
       var flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
         (e.getModifierState && e.getModifierState("AltGraph") ? 16 : 0);
       if (Module["_zb_key_down"](flags, e.repeat ? 1 : 0)) e.preventDefault();
+      if (ZB.wake) ZB.wake();
     },
 
     onKeyUp: function (e) {
       stringToUTF8(e.code || "", Module["_zb_key_code_buffer"](), 64);
       Module["_zb_key_up"]();
       if (e.code === "AltLeft" || e.code === "AltRight") e.preventDefault();
+      if (ZB.wake) ZB.wake();
     },
 
     onBlur: function () { Module["_zb_focus_lost"](); },
@@ -144,6 +147,24 @@ mergeInto(LibraryManager.library, {
         b.setAttribute("aria-pressed", ZB.muted ? "true" : "false");
       }
     },
+  },
+
+  // The program sleeps for ms (Asyncify): the page has its event loop
+  // meanwhile. With keys_wake, a key ends the sleep early; returns 1 then.
+  zb_page_sleep__deps: ["$ZB"],
+  zb_page_sleep: function (ms, keys_wake) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var done = false;
+      function wake(byKey) {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        ZB.wake = null;
+        wakeUp(byKey ? 1 : 0);
+      }
+      var timer = setTimeout(function () { wake(false); }, ms);
+      if (keys_wake) ZB.wake = function () { setTimeout(function () { wake(true); }, 0); };
+    });
   },
 
   zb_page_attach__deps: ["$ZB"],
