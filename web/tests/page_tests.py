@@ -188,6 +188,12 @@ class Page(unittest.TestCase):
         given = self.wait_for("var k = Module.keysGiven; return k && k.length >= %d ? k : null" % len(expected),
                               "the keys")
         self.assertEqual(given, expected)
+        # Alt+Enter is the page's own: full screen, and no key for the program.
+        self.held("AltLeft", "Alt", 18, alt, [("Enter", "Enter", 13)])
+        self.wait_for("return document.fullscreenElement && document.fullscreenElement.id === 'screen-box'",
+                      "full screen")
+        self.assertEqual(self.driver.execute_script("return Module.keysGiven"), expected)
+        self.driver.execute_script("document.exitFullscreen()")
 
     def test_the_speaker_stream_holds_each_bump_whole_and_f12_mutes_it(self):
         self.open(program="mazelock", audiolog="")
