@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace console {
 
@@ -19,10 +18,7 @@ void WindowTiming::keys_delivered() {
 }
 
 std::string WindowTiming::frame_presented(double now_ms) {
-    for (const double t : delivered_) {
-        latencies_.push_back(now_ms - t);
-        if (std::getenv("LATDUMP")) std::fprintf(stderr, "lat %.2f\n", now_ms - t);
-    }
+    for (const double t : delivered_) latencies_.push_back(now_ms - t);
     delivered_.clear();
     if (start_ms_ < 0) return {};
     char line[160];
