@@ -4,7 +4,8 @@
 // The page hands over its elements as Module.screen = {box, canvas, mute,
 // fullscreen} (any may be missing). The canvas holds one pixel per mode
 // pixel and is scaled by CSS (image-rendering: pixelated) to 640m x 480m
-// device pixels for the largest whole m that fits, inside a box of the
+// device pixels for the largest whole m that fits (smoothed where less than
+// 1 fits), inside a box of the
 // border colour 704m x 528m (all of the screen in full screen), as the
 // window does.
 
@@ -48,6 +49,9 @@ mergeInto(LibraryManager.library, {
       }
       s.canvas.style.width = (640 * m / ratio) + "px";
       s.canvas.style.height = (480 * m / ratio) + "px";
+      // Made smaller than one pixel a pixel, the picture is smoothed: whole
+      // pixels dropped here and there would tear the text apart.
+      s.canvas.style.imageRendering = m < 1 ? "auto" : "";
     },
 
     toggleFullscreen: function () {
