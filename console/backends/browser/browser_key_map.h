@@ -1,9 +1,12 @@
 // Page keys to PC key texts: the key a program reads for what the user
 // pressed in the page, the same as the window gives for the same press.
 // Pure functions of a KeyboardEvent's `code` (the physical key), its `key`
-// (what the layout makes of it) and its modifiers, plus a small translator
-// that follows the Alt keys for the Alt and numeric keypad codes.
+// (what the layout makes of it) and its modifiers, in the terms of the PC
+// keyboard's rules (pc_keyboard.h), plus a small translator that follows the
+// Alt keys for the Alt and numeric keypad codes.
 #pragma once
+
+#include "pc_keyboard.h"
 
 #include <string>
 #include <string_view>
@@ -51,8 +54,7 @@ public:
 private:
     bool left_alt_ = false;
     bool right_alt_ = false;
-    bool alt_code_active_ = false;
-    int alt_code_ = 0;
+    pc_keyboard::AltCode alt_code_;
 };
 
 }  // namespace console

@@ -1,8 +1,11 @@
 // Host keys to PC key texts: the key a program reads for what the user
 // pressed. Pure functions of the physical key, its modifiers and the
-// character the host gives for it, plus a small translator that pairs the
+// character the host gives for it (SDL's press in the terms of the PC
+// keyboard's rules, pc_keyboard.h), plus a small translator that pairs the
 // host's key events with its text events.
 #pragma once
+
+#include "pc_keyboard.h"
 
 #include <SDL_keyboard.h>
 
@@ -45,9 +48,6 @@ bool takes_host_char(const KeyDown& key);
 // it (0: none). Empty when the press gives no key.
 std::string key_text(const KeyDown& key, char32_t host_char);
 
-// The code page 437 code of a host character, if it has one.
-std::optional<std::uint8_t> host_char_to_cp437(char32_t ch);
-
 // The digit of a numeric keypad key, or -1.
 int keypad_digit(SDL_Scancode scancode);
 
@@ -72,8 +72,7 @@ private:
 
     std::optional<KeyDown> pending_;
     bool swallow_text_ = false;
-    bool alt_code_active_ = false;
-    int alt_code_ = 0;
+    pc_keyboard::AltCode alt_code_;
 };
 
 }  // namespace console
