@@ -1,11 +1,10 @@
 // The collection end to end through the real host layer: the built
 // executable on a copy of the disk, one key script across every program
 // start, once inside one process and once with every start by exec.
+#include "process.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,18 +13,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
+using test_support::run_process;
 
 // Menu (fresh start: the title) -> quiz, one right answer, quit -> menu ->
 // maze, exit -> menu -> quiz again, quit at once -> menu -> Esc to "return".
@@ -63,23 +56,10 @@ struct RoadRun {
                 args.push_back("--" + option + (option == "headless" ? "" : "=" + value));
             }
         }
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string exe = (dir / "disk" / "zorblatt").string();
-        const fs::path here = fs::current_path();
-        fs::current_path(dir / "disk");
-        pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data());
-        fs::current_path(here);
-        int st = 0;
-        if (spawned == 0 && ::waitpid(pid, &st, 0) == pid && WIFEXITED(st)) status = WEXITSTATUS(st);
+        status = run_process(dir / "disk" / "zorblatt", {args, env, dir / "disk"});
     }
     ~RoadRun() { fs::remove_all(dir); }
-    std::string out(const std::string& name) const { return slurp(dir / "out" / name); }
+    std::string out(const std::string& name) const { return read_file(dir / "out" / name); }
 };
 
 std::string starts_and_chains(const std::string& trace) {
@@ -128,22 +108,9 @@ TEST(CollectionRoad, OneProcessWalksEveryStartAsExecStartsDid) {
 TEST(CollectionCommandLine, EveryProgramAnswersTheUsualOptions) {
     const fs::path out = fs::temp_directory_path() / ("zorblatt-help-" + std::to_string(::getpid()));
     auto run = [&](const std::string& name, const std::string& option, int& status) {
-        posix_spawn_file_actions_t files;
-        ::posix_spawn_file_actions_init(&files);
-        ::posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::posix_spawn_file_actions_addopen(&files, 2, (out.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string arg0 = name, arg1 = option, env0 = "ZORBLATT_CONSOLE=nothing-that-exists";
-        char* argv[] = {arg0.data(), arg1.data(), nullptr};
-        char* envp[] = {env0.data(), nullptr};
-        const std::string exe = (fs::path(ZORBLATT_DISK_DIR) / name).string();
-        pid_t pid = 0;
-        int st = 0;
-        status = -1;
-        if (::posix_spawn(&pid, exe.c_str(), &files, nullptr, argv, envp) == 0 && ::waitpid(pid, &st, 0) == pid &&
-            WIFEXITED(st))
-            status = WEXITSTATUS(st);
-        ::posix_spawn_file_actions_destroy(&files);
-        return slurp(out);
+        status = run_process(fs::path(ZORBLATT_DISK_DIR) / name,
+                             {{name, option}, {"ZORBLATT_CONSOLE=nothing-that-exists"}, {}, out, out.string() + ".err"});
+        return read_file(out);
     };
     for (const char* name : {"zorblatt", "quizzard", "mazelock", "glittrix", "tintomat", "return", "eraser", "zilwok"}) {
         int status = -1;
@@ -156,7 +123,7 @@ TEST(CollectionCommandLine, EveryProgramAnswersTheUsualOptions) {
         EXPECT_EQ(status, 0) << name;
         EXPECT_EQ(run(name, "--frobnicate", status), "");
         EXPECT_EQ(status, 2) << name;
-        EXPECT_EQ(slurp(out.string() + ".err"),
+        EXPECT_EQ(read_file(out.string() + ".err"),
                   std::string(name) + ": unrecognized option '--frobnicate'\nTry '" + name +
                       " --help' for more information.\n");
     }

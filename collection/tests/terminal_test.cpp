@@ -2,6 +2,8 @@
 // pane of 160x50 on the terminal back-end, gets its keys through tmux and
 // is checked by what the pane shows, text and colours. A program ended by
 // a signal leaves the terminal's modes as they were.
+#include "process.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,12 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 std::string quoted(const std::string& s) {
     std::string out = "'";
@@ -186,7 +183,7 @@ TEST_F(Pane, SpeakerPlaysOnTheSoundDevice) {
     ASSERT_TRUE(wait_for_text("Question #  1")) << screen();
     keys("d");  // the right answer: a rising sweep
     auto sounded = [&] {
-        const std::string samples = slurp(sound);
+        const std::string samples = read_file(sound);
         return samples.find_first_not_of('\0') != std::string::npos;
     };
     ASSERT_TRUE(wait_for([&](const std::string&) { return sounded(); }, 10));
@@ -279,12 +276,12 @@ TEST_P(Restore, SignalLeavesTheTerminalAsItWas) {
     // starts the quiz, not the end of it.
     keys("C-c");
     ASSERT_TRUE(wait_for_text("Question #  1")) << screen();
-    const std::string pid = slurp(dir / "pid");
+    const std::string pid = read_file(dir / "pid");
     ASSERT_FALSE(pid.empty());
     ::system(("kill -" + std::string(GetParam()) + " " + pid).c_str());
     ASSERT_TRUE(wait_for_text("DONE", 10)) << screen();
-    EXPECT_EQ(slurp(dir / "after"), slurp(dir / "before"));
-    EXPECT_FALSE(slurp(dir / "before").empty());
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    EXPECT_FALSE(read_file(dir / "before").empty());
     EXPECT_EQ(format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "0 1 1\n");
     EXPECT_EQ(screen().find("Question"), std::string::npos);
 }
@@ -300,7 +297,7 @@ TEST_F(Pane, CtrlBracketQLeavesAtOnce) {
     keys("q");
     ASSERT_TRUE(wait_for_text("DONE", 10)) << screen();
     EXPECT_NE(screen().find("status 0"), std::string::npos) << screen();
-    EXPECT_EQ(slurp(dir / "after"), slurp(dir / "before"));
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
     EXPECT_EQ(format("#{alternate_on} #{cursor_flag}"), "0 1\n");
 }
 

@@ -1,14 +1,13 @@
 // The run contract end to end: real processes, environment variables, key
 // scripts carried across chain_program, dumps and traces.
+#include "process.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,7 @@ struct Outcome {
     std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 class RunContract : public ::testing::Test {
 protected:
@@ -43,22 +37,8 @@ protected:
     Outcome run(const fs::path& program, std::vector<std::string> env) {
         env.push_back("PATH=/usr/bin:/bin");
         const fs::path err = dir / "stderr.txt";
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(99);
-            int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 2);
-            std::vector<char*> envp;
-            for (auto& e : env) envp.push_back(e.data());
-            envp.push_back(nullptr);
-            std::string arg0 = program.filename().string();
-            char* argv[] = {arg0.data(), nullptr};
-            ::execve(program.c_str(), argv, envp.data());
-            ::_exit(98);
-        }
-        int st = 0;
-        ::waitpid(pid, &st, 0);
-        return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(err)};
+        const int status = test_support::run_process(program, {{}, std::move(env), dir, {}, err});
+        return {status, read_file(err)};
     }
     void script(const std::string& text) { std::ofstream(dir / "keys.txt", std::ios::binary) << text; }
     std::vector<std::string> headless_env() {
@@ -155,7 +135,7 @@ TEST_F(RunContract, AFailedOutputEndsTheRunBeforeAnExec) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("probe_first: not starting \"PROBE_SECOND\""), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("probe_first: cannot write the trace /dev/full: No space left on device\n"), std::string::npos);
-    EXPECT_EQ(slurp(dir / "screen.txt").substr(0, 15), "probe_first:ab\n");
+    EXPECT_EQ(read_file(dir / "screen.txt").substr(0, 15), "probe_first:ab\n");
 }
 
 TEST_F(RunContract, KeysCarryOnAcrossChainProgram) {
@@ -163,9 +143,9 @@ TEST_F(RunContract, KeysCarryOnAcrossChainProgram) {
     auto o = run(fs::path(PROBE_DIR) / "probe_first", headless_env());
     EXPECT_EQ(o.status, 0) << o.err;
     // The snap after "ab" is taken when the next program first looks for a key.
-    EXPECT_EQ(slurp(dir / "screen-first.txt").substr(0, 14), "probe_second:\n");
-    EXPECT_EQ(slurp(dir / "screen.txt").substr(0, 17), "probe_second:cde\n");
-    EXPECT_EQ(slurp(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nstart probe_second\nexit 0\n");
+    EXPECT_EQ(read_file(dir / "screen-first.txt").substr(0, 14), "probe_second:\n");
+    EXPECT_EQ(read_file(dir / "screen.txt").substr(0, 17), "probe_second:cde\n");
+    EXPECT_EQ(read_file(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nstart probe_second\nexit 0\n");
     EXPECT_TRUE(fs::exists(dir / "screen.png"));
 }
 
@@ -175,8 +155,8 @@ TEST_F(RunContract, ChainStopEndsWithTheTraceLineAndADump) {
     env.push_back("ZORBLATT_CHAIN=stop");
     auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(slurp(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nexit 0\n");
-    EXPECT_EQ(slurp(dir / "screen.txt").substr(0, 15), "probe_first:xy\n");
+    EXPECT_EQ(read_file(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nexit 0\n");
+    EXPECT_EQ(read_file(dir / "screen.txt").substr(0, 15), "probe_first:xy\n");
 }
 
 TEST_F(RunContract, MissingProgramGivesAMessageAndStatus127) {
@@ -186,5 +166,5 @@ TEST_F(RunContract, MissingProgramGivesAMessageAndStatus127) {
     auto o = run(lonely, headless_env());
     EXPECT_EQ(o.status, 127);
     EXPECT_NE(o.err.find("PROBE_SECOND"), std::string::npos);
-    EXPECT_EQ(slurp(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nexit 127\n");
+    EXPECT_EQ(read_file(dir / "trace.txt"), "start probe_first\nchain PROBE_SECOND\nexit 127\n");
 }
