@@ -5,6 +5,7 @@
 #include "terminal_backend.h"
 
 #include "font8x8.h"
+#include "frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +20,8 @@
 namespace console::term {
 namespace {
 
-Frame text_frame() {
-    Frame f;
-    f.width = 640;
-    f.height = 200;
-    f.columns = 80;
-    f.pixels.assign(640u * 200u, 0);
-    f.cells.resize(80 * 25);
+Frame busy_text_frame() {
+    Frame f = text_frame(80);
     // Every cell written, in runs of a few colours, as a busy text screen.
     const std::string words = "The quick brown fox jumps over the lazy dog. ";
     for (int i = 0; i < 80 * 25; ++i) {
@@ -38,12 +34,7 @@ Frame text_frame() {
 // The 320x200 screen with a strip of three text rows whose picture (text
 // in the font) moves one pixel left each frame.
 Frame strip_frame(int step) {
-    Frame f;
-    f.width = 320;
-    f.height = 200;
-    f.columns = 40;
-    f.border = 0;
-    f.pixels.assign(320u * 200u, 0);
+    Frame f = graphics_frame(320);
     const std::string text = "ZORBLATT  idiot  quizzard  eraser  junkmail  zilwok  ";
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -57,7 +48,7 @@ Frame strip_frame(int step) {
 }
 
 void FullTextScreen(benchmark::State& state) {
-    const Frame f = text_frame();
+    const Frame f = busy_text_frame();
     const Layout l = layout_for(f, 80, 25);
     const Grid g = compose(f, l, 80, 25);
     std::size_t bytes = 0;
@@ -72,7 +63,7 @@ void FullTextScreen(benchmark::State& state) {
 BENCHMARK(FullTextScreen);
 
 void FullTextScreen16Colours(benchmark::State& state) {
-    const Frame f = text_frame();
+    const Frame f = busy_text_frame();
     const Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -133,7 +124,7 @@ void WaitingForAKey(benchmark::State& state) {
     o.sound = false;
     o.ask_terminal = false;
     auto backend = make_terminal_backend(o);
-    const Frame f = text_frame();
+    const Frame f = busy_text_frame();
     struct Sink : InputSink {
         void key(std::string) override {}
         void snap(std::string_view) override {}

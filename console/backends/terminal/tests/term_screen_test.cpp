@@ -2,31 +2,12 @@
 #include "term_screen.h"
 
 #include "font8x8.h"
+#include "frames.h"
 
 #include <gtest/gtest.h>
 
 namespace console::term {
 namespace {
-
-Frame text_frame(int columns) {
-    Frame f;
-    f.width = columns * 8;
-    f.height = 200;
-    f.columns = columns;
-    f.pixels.assign(static_cast<std::size_t>(f.width) * 200, 0);
-    f.cells.assign(static_cast<std::size_t>(columns) * 25, TextCell{32, 7, 0, false});
-    return f;
-}
-
-Frame graphics_frame(int width, std::uint8_t background = 0) {
-    Frame f;
-    f.width = width;
-    f.height = 200;
-    f.columns = width / 8;
-    f.border = background;
-    f.pixels.assign(static_cast<std::size_t>(width) * 200, background);
-    return f;
-}
 
 void put(Frame& f, int x, int y, std::uint8_t colour) { f.pixels[static_cast<std::size_t>(y * f.width + x)] = colour; }
 
@@ -125,7 +106,7 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
     EXPECT_EQ(g.at(0, 1), (Cell{U' ', 0, 0, false}));
 
     // 320x200 in four colours: three colours in a cell are half blocks.
-    Frame m = graphics_frame(320, 1);
+    Frame m = graphics_frame(320, 1, 1);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) put(m, x, y, 11);
     for (int y = 4; y < 8; ++y)

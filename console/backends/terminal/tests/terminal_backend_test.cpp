@@ -1,5 +1,6 @@
 // The terminal back-end on a pseudo-terminal, with a fake terminal on the
 // other side that answers (or not) the questions the back-end asks.
+#include "frames.h"
 #include "terminal_backend.h"
 
 #include <console_keys>
@@ -22,6 +23,8 @@ namespace console {
 namespace {
 
 using namespace std::chrono_literals;
+using term::graphics_frame;
+using term::text_frame;
 
 // The terminal's side of a pseudo-terminal: collects what the back-end
 // writes and answers its questions with the replies given.
@@ -130,24 +133,8 @@ std::unique_ptr<Backend> open_on(FakeTerminal& t, std::string term = "xterm-256c
     return make_terminal_backend(o);
 }
 
-Frame graphics_frame() {
-    Frame f;
-    f.width = 320;
-    f.height = 200;
-    f.columns = 40;
-    f.pixels.assign(320u * 200u, 1);
-    return f;
-}
-
-Frame text_frame() {
-    Frame f;
-    f.width = 640;
-    f.height = 200;
-    f.columns = 80;
-    f.pixels.assign(640u * 200u, 0);
-    f.cells.assign(80 * 25, TextCell{'Q', 14, 1, false});
-    return f;
-}
+// The cell of the text screens: a yellow Q on blue.
+constexpr TextCell yellow_q{'Q', 14, 1, false};
 
 std::string modes(int fd) {
     termios t{};
@@ -163,7 +150,7 @@ TEST(TerminalBackend, UsesWhatTheTerminalAnswersAndPutsItAllBack) {
     ASSERT_TRUE(b);
     EXPECT_NE(modes(t.slave()), before);  // raw keys
     ASSERT_TRUE(t.wait_for("\x1b[>1u"));  // the keyboard protocol it offered
-    b->present(graphics_frame(), true, 16);
+    b->present(graphics_frame(320, 1), true, 16);
     ASSERT_TRUE(t.wait_for("\x1bP0;1;0q"));  // sixel, which it named
     b->finish(16);
     ASSERT_TRUE(t.wait_for("\x1b[?1049l"));
@@ -177,10 +164,10 @@ TEST(TerminalBackend, GraphicsProtocolWhenTheTerminalSaysOk) {
     ASSERT_TRUE(t.ok());
     auto b = open_on(t);
     ASSERT_TRUE(b);
-    b->present(graphics_frame(), true, 16);
+    b->present(graphics_frame(320, 1), true, 16);
     ASSERT_TRUE(t.wait_for("\x1b_Ga=T,f=24"));
     // Back to a text mode: the image goes, the cells come.
-    b->present(text_frame(), true, 100);
+    b->present(text_frame(80, yellow_q), true, 100);
     ASSERT_TRUE(t.wait_for("\x1b_Ga=d,d=A"));
     EXPECT_TRUE(t.wait_for("QQQQ"));
 }
@@ -191,7 +178,7 @@ TEST(TerminalBackend, NothingIsGuessedFromTheTerminalsName) {
     ASSERT_TRUE(t.ok());
     auto b = open_on(t, "xterm-kitty");
     ASSERT_TRUE(b);
-    b->present(graphics_frame(), true, 16);
+    b->present(graphics_frame(320, 1), true, 16);
     ASSERT_TRUE(t.wait_for("\xe2\x96\x80") || t.wait_for("\x1b[48;2;0;0;170m"));  // cells
     b->finish(16);
     const std::string out = t.output();
@@ -211,7 +198,7 @@ TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
     auto run_for = [&](double ms) {
         for (const double end = now + ms; now < end;) {
             now += 1000.0 / 59.92;
-            b->present(text_frame(), false, now);
+            b->present(text_frame(80, yellow_q), false, now);
             b->sleep_until(now);
             b->poll_input(sink, now, true, sink.keys.empty());
         }
@@ -236,7 +223,7 @@ TEST(TerminalBackend, TooSmallTerminalSaysSoAndWaits) {
     ASSERT_TRUE(t.ok());
     auto b = open_on(t);
     ASSERT_TRUE(b);
-    b->present(text_frame(), true, 16);
+    b->present(text_frame(80, yellow_q), true, 16);
     ASSERT_TRUE(t.wait_for("This terminal is 60x20; the screen needs 80x25."));
     std::thread grow([&] {
         std::this_thread::sleep_for(300ms);
