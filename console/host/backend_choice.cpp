@@ -64,8 +64,10 @@ Settings settings_of(const WindowOptions& o) {
 }
 #endif
 
-std::variant<HostBackend, ContractError> make_window(const RunContract& contract, std::string_view program_name) {
-    HostBackend made;
+// The back-ends a build may lack: nullptr where it lacks them or they
+// cannot start.
+std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& contract,
+                                        [[maybe_unused]] std::string_view program_name) {
 #ifdef ZORBLATT_HAVE_WINDOW
     WindowOptions options;
     options.title = "ZORBLATT - " + std::string(program_name);
@@ -92,51 +94,53 @@ std::variant<HostBackend, ContractError> make_window(const RunContract& contract
         if (!problem.empty() && !told) std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
         told = told || !problem.empty();
     };
-    made.backend = make_window_backend(options);
+    return make_window_backend(options);
 #else
-    (void)contract;
-    (void)program_name;
+    return nullptr;
 #endif
-    if (!made.backend) {
-        return ContractError{"cannot open a window. To run without one:\n    " + std::string(program_name) +
-                             " --headless --keys keys.txt"};
-    }
-    return made;
 }
 
-std::variant<HostBackend, ContractError> make_terminal(const RunContract& contract) {
-    HostBackend made;
+std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& contract) {
 #ifdef ZORBLATT_HAVE_TERMINAL
-    TerminalOptions options;
-    options.mute = contract.mute;
-    made.backend = make_terminal_backend(terminal_options_from_environment(options));
+    return make_terminal_backend(terminal_options_from_environment({.mute = contract.mute}));
 #else
-    (void)contract;
+    return nullptr;
 #endif
-    if (!made.backend) return ContractError{"cannot use the terminal: standard input and output must be a terminal"};
+}
+
+std::unique_ptr<Backend> browser_backend([[maybe_unused]] const RunContract& contract) {
+#ifdef ZORBLATT_HAVE_BROWSER
+    return make_browser_backend({.mute = contract.mute});
+#else
+    return nullptr;
+#endif
+}
+
+// A back-end that started, or why there is none.
+std::variant<HostBackend, ContractError> started(std::unique_ptr<Backend> backend, std::string why_not) {
+    if (!backend) return ContractError{std::move(why_not)};
+    HostBackend made;
+    made.backend = std::move(backend);
     return made;
 }
 
-std::variant<HostBackend, ContractError> make_browser(const RunContract& contract) {
-    HostBackend made;
-#ifdef ZORBLATT_HAVE_BROWSER
-    BrowserOptions options;
-    options.mute = contract.mute;
-    made.backend = make_browser_backend(options);
-#else
-    (void)contract;
-#endif
-    if (!made.backend) return ContractError{"the browser back-end runs only in the web page"};
-    return made;
+std::variant<HostBackend, ContractError> chosen_backend(const RunContract& contract, std::string_view program_name) {
+    switch (contract.kind) {
+        case RunContract::Kind::headless: return make_headless(contract);
+        case RunContract::Kind::terminal:
+            return started(terminal_backend(contract), "cannot use the terminal: standard input and output must be a terminal");
+        case RunContract::Kind::browser:
+            return started(browser_backend(contract), "the browser back-end runs only in the web page");
+        case RunContract::Kind::window: break;
+    }
+    return started(window_backend(contract, program_name), "cannot open a window. To run without one:\n    " +
+                                                               std::string(program_name) + " --headless --keys keys.txt");
 }
 
 }  // namespace
 
 std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name) {
-    auto made = contract.kind == RunContract::Kind::headless   ? make_headless(contract)
-                : contract.kind == RunContract::Kind::terminal ? make_terminal(contract)
-                : contract.kind == RunContract::Kind::browser  ? make_browser(contract)
-                                                               : make_window(contract, program_name);
+    auto made = chosen_backend(contract, program_name);
     // ZORBLATT_RECORD: the whole run as a GIF, whatever shows it.
 #ifdef ZORBLATT_HAVE_MEDIA
     auto* host = std::get_if<HostBackend>(&made);
