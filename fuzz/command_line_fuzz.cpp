@@ -3,6 +3,7 @@
 // reader gives a run contract or a refusal with status 2, and a run's
 // contract is the one its variables give without any option.
 #include "command_line.h"
+#include "environment.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,25 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) args.push_back(line);
 
-    const std::map<std::string, std::string, std::less<>> display = {{"DISPLAY", ":0"}};
-    const console::Environment env = [&](std::string_view name) -> std::optional<std::string> {
-        if (auto it = display.find(name); it != display.end()) return it->second;
-        return std::nullopt;
-    };
-    const auto line = console::read_command_line("prog", args, env);
+    const std::map<std::string, std::string> display = {{"DISPLAY", ":0"}};
+    const auto line = console::read_command_line("prog", args, test_support::environment_of(display));
     if (const auto* error = std::get_if<console::ContractError>(&line)) {
         check(error->status == 2 && !error->message.empty());
         return 0;
     }
     const auto& asked = std::get<console::CommandLine>(line);
     if (asked.action != console::CommandLine::Action::run) return 0;
-    std::map<std::string, std::string, std::less<>> vars = display;
+    std::map<std::string, std::string> vars = display;
     for (const auto& [name, value] : asked.variables) vars[name] = value;
-    const console::Environment from_vars = [&](std::string_view name) -> std::optional<std::string> {
-        if (auto it = vars.find(name); it != vars.end()) return it->second;
-        return std::nullopt;
-    };
-    const auto again = console::read_command_line("prog", {}, from_vars);
+    const auto again = console::read_command_line("prog", {}, test_support::environment_of(vars));
     check(std::holds_alternative<console::CommandLine>(again));
     check(std::get<console::CommandLine>(again).contract == asked.contract);
     return 0;

@@ -11,6 +11,8 @@
 
 #include <console_host>
 
+#include "environment.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,22 +23,16 @@
 namespace console {
 namespace {
 
-Environment env_of(std::map<std::string, std::string> vars) {
-    return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
-        auto it = vars.find(std::string(name));
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
+using test_support::environment_of;
 
 std::string error_of(const std::map<std::string, std::string>& vars) {
-    auto c = read_run_contract(env_of(vars));
+    auto c = read_run_contract(environment_of(vars));
     auto* e = std::get_if<ContractError>(&c);
     return e ? e->message : std::string();
 }
 
 RunContract contract_of(const std::map<std::string, std::string>& vars) {
-    auto c = read_run_contract(env_of(vars));
+    auto c = read_run_contract(environment_of(vars));
     EXPECT_TRUE(std::holds_alternative<RunContract>(c)) << error_of(vars);
     return std::holds_alternative<RunContract>(c) ? std::get<RunContract>(c) : RunContract{};
 }
@@ -56,10 +52,10 @@ TEST(RunContractValue, ChoosesTheBackEndFromTheEnvironment) {
     };
     for (const auto& c : cases) EXPECT_EQ(contract_of(c.vars).kind, c.kind);
     // Without a display, a terminal on standard input and output is the default.
-    auto on_terminal = read_run_contract(env_of({}), true);
+    auto on_terminal = read_run_contract(environment_of({}), true);
     ASSERT_TRUE(std::holds_alternative<RunContract>(on_terminal));
     EXPECT_EQ(std::get<RunContract>(on_terminal).kind, RunContract::Kind::terminal);
-    auto display_first = read_run_contract(env_of({{"DISPLAY", ":0"}}), true);
+    auto display_first = read_run_contract(environment_of({{"DISPLAY", ":0"}}), true);
     ASSERT_TRUE(std::holds_alternative<RunContract>(display_first));
     EXPECT_EQ(std::get<RunContract>(display_first).kind, RunContract::Kind::window);
 }
@@ -68,7 +64,7 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
     // No display, for the window by default or asked for by name.
     for (const auto& vars : {std::map<std::string, std::string>{{"DISPLAY", ""}},
                              std::map<std::string, std::string>{{"ZORBLATT_CONSOLE", "window"}, {"DISPLAY", ""}}}) {
-        auto none = read_run_contract(env_of(vars));
+        auto none = read_run_contract(environment_of(vars));
         ASSERT_TRUE(std::holds_alternative<ContractError>(none));
         EXPECT_TRUE(std::get<ContractError>(none).no_display);
         EXPECT_EQ(std::get<ContractError>(none).status, 2);
@@ -137,7 +133,7 @@ using Vars = std::map<std::string, std::string>;
 using Args = std::vector<std::string>;
 
 std::variant<CommandLine, ContractError> line_of(const Args& args, const Vars& vars = {}) {
-    return read_command_line("prog", args, env_of(vars));
+    return read_command_line("prog", args, environment_of(vars));
 }
 
 CommandLine run_line_of(const Args& args, const Vars& vars = {}) {

@@ -1,6 +1,8 @@
 // The settings file: read, refused in one line, written whole.
 #include "settings.h"
 
+#include "environment.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -78,14 +80,7 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndThePlaceFollowsTheEnvironment) {
         {{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/h"}}, "/h/.config/zorblatt/settings.ini"},
         {{}, ""},
     };
-    for (const auto& p : places) {
-        auto env = [&](std::string_view name) -> std::optional<std::string> {
-            auto it = p.env.find(std::string(name));
-            if (it == p.env.end()) return std::nullopt;
-            return it->second;
-        };
-        EXPECT_EQ(settings_path(env), p.path);
-    }
+    for (const auto& p : places) EXPECT_EQ(settings_path(test_support::environment_of(p.env)), p.path);
     EXPECT_NE(SettingsFile("").save(s), "");
 }
 

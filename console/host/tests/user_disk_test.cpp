@@ -2,6 +2,7 @@
 // to date on later ones, the user's state kept.
 #include "user_disk.h"
 
+#include "environment.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -110,14 +111,7 @@ TEST(UserDisk, PlacesFollowTheEnvironmentAndTheInstallTree) {
         {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}}, "/h/.local/share/zorblatt/disk"},
         {{}, ""},
     };
-    for (const auto& p : places) {
-        const Environment env = [&](std::string_view name) -> std::optional<std::string> {
-            auto it = p.env.find(std::string(name));
-            if (it == p.env.end()) return std::nullopt;
-            return it->second;
-        };
-        EXPECT_EQ(user_disk_folder(env), p.folder);
-    }
+    for (const auto& p : places) EXPECT_EQ(user_disk_folder(test_support::environment_of(p.env)), p.folder);
 
     const Disks d;
     fs::create_directories(d.root / "bin");

@@ -1,6 +1,8 @@
 // The captures folder and new capture names.
 #include "captures.h"
 
+#include "environment.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,14 +24,7 @@ TEST(Captures, FolderFromTheEnvironment) {
         {{{"HOME", (dir / "without").string()}}, "captures"},
         {{}, "captures"},
     };
-    for (const Case& c : cases) {
-        auto env = [&](std::string_view name) -> std::optional<std::string> {
-            auto it = c.env.find(std::string(name));
-            if (it == c.env.end()) return std::nullopt;
-            return it->second;
-        };
-        EXPECT_EQ(captures_folder(env), c.folder);
-    }
+    for (const Case& c : cases) EXPECT_EQ(captures_folder(test_support::environment_of(c.env)), c.folder);
     std::filesystem::remove_all(dir);
 }
 
