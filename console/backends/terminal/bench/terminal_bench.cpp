@@ -47,33 +47,22 @@ Frame strip_frame(int step) {
     return f;
 }
 
-void FullTextScreen(benchmark::State& state) {
-    const Frame f = busy_text_frame();
-    const Layout l = layout_for(f, 80, 25);
-    const Grid g = compose(f, l, 80, 25);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        Pen pen;
-        const std::string out = update(Grid(), g, ColourDepth::truecolor, pen, {}, {});
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
-}
-BENCHMARK(FullTextScreen);
-
-void FullTextScreen16Colours(benchmark::State& state) {
+// The whole text screen written from nothing, in the given colour depth.
+void full_text_screen(benchmark::State& state, ColourDepth depth) {
     const Frame f = busy_text_frame();
     const Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
     std::size_t bytes = 0;
     for (auto _ : state) {
         Pen pen;
-        const std::string out = update(Grid(), g, ColourDepth::ansi16, pen, {}, {});
+        const std::string out = update(Grid(), g, depth, pen, {}, {});
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes_per_frame"] = static_cast<double>(bytes);
 }
+void FullTextScreen(benchmark::State& state) { full_text_screen(state, ColourDepth::truecolor); }
+void FullTextScreen16Colours(benchmark::State& state) { full_text_screen(state, ColourDepth::ansi16); }
+BENCHMARK(FullTextScreen);
 BENCHMARK(FullTextScreen16Colours);
 
 // Frame after frame of the strip: the picture turned into cells and only
