@@ -142,7 +142,6 @@ std::variant<HostBackend, ContractError> chosen_backend(const RunContract& contr
 std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name) {
     auto made = chosen_backend(contract, program_name);
     // ZORBLATT_RECORD: the whole run as a GIF, whatever shows it.
-#ifdef ZORBLATT_HAVE_MEDIA
     auto* host = std::get_if<HostBackend>(&made);
     if (host && !contract.record_path.empty()) {
 #ifdef ZORBLATT_HAVE_MEDIA
@@ -151,7 +150,6 @@ std::variant<HostBackend, ContractError> make_backend(const RunContract& contrac
         return ContractError{"this build makes no recordings (ZORBLATT_RECORD)"};
 #endif
     }
-#endif
     return made;
 }
 
