@@ -4,7 +4,7 @@
 # exact command when neither is possible.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten chromium chromium-driver python3-selenium python3-pil tmux xdotool appstream desktop-file-utils groff-base"
+PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten chromium chromium-driver python3-selenium python3-pil tmux xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian"
 
 missing=""
 for p in $PACKAGES; do
@@ -27,6 +27,46 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q || true
+
+# Another package manager (an unattended upgrade, a second set-up) may hold
+# the package system's locks: wait for it, saying so, rather than fail at
+# once. apt waits as well for the lock it takes next (DPkg::Lock::Timeout),
+# for what frees in the moment between.
+wait_seconds=600
+locks="/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock"
+lock_holder() {
+    for f in $locks; do
+        [ -e "$f" ] || continue
+        inode=$(stat -c %i "$f") || continue
+        # /proc/locks: "N: POSIX ADVISORY WRITE PID MAJ:MIN:INODE START END"
+        pid=$(awk -v inode="$inode" '{ split($6, id, ":"); if (id[3] == inode) { print $5; exit } }' /proc/locks 2>/dev/null)
+        if [ -n "$pid" ]; then
+            echo "$f, held by process $pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo gone))"
+            return 0
+        fi
+    done
+    return 1
+}
+wait_for_locks() {
+    waited=0
+    while holder=$(lock_holder); do
+        if [ "$waited" -eq 0 ]; then
+            echo "Waiting for the package system's lock $holder, for up to $wait_seconds s ..." >&2
+        fi
+        if [ "$waited" -ge "$wait_seconds" ]; then
+            echo "Still locked after $wait_seconds s: $holder" >&2
+            return 0
+        fi
+        sleep 2
+        waited=$((waited + 2))
+    done
+    [ "$waited" -eq 0 ] || echo "The package system's lock is free after $waited s." >&2
+}
+
+apt_get() {
+    wait_for_locks
+    $SUDO apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@"
+}
+apt_get update -q || true
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $missing
+apt_get install -y -q --no-install-recommends $missing
