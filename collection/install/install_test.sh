@@ -1,16 +1,18 @@
 #!/bin/sh
-# An install into a temporary prefix runs the menu headless from the user's
-# copy of the disk, and keeps the user's main.pac marker across an update.
+# An install into a temporary prefix (whose path needs quoting) runs the
+# menu headless from the user's copy of the disk, and keeps the user's
+# main.pac marker across an update; the desktop entry starts the menu and
+# the colour tester; the stripped programs hold no build path.
 #   install_test.sh BUILD_DIR WORK_DIR APP_ID
 set -eu
 build=$1 work=$2 app_id=$3
-prefix=$work/prefix
+prefix="$work/a prefix's \$dir"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 marker() { od -An -tu1 -j7776 -N1 "$1" | tr -d ' '; }
 
 rm -rf "$work"
 mkdir -p "$work/run"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log"
 
 for f in bin/zorblatt bin/quizzard bin/mazelock bin/glittrix bin/tintomat bin/traz bin/duplo.exe \
          share/zorblatt/disk/main.PAC share/zorblatt/disk/menu.PAK share/zorblatt/disk/FOOLMENU.IDX \
@@ -20,7 +22,11 @@ for f in bin/zorblatt bin/quizzard bin/mazelock bin/glittrix bin/tintomat bin/tr
 done
 [ "$(readlink "$prefix/bin/quizzard")" = zorblatt ] || fail "bin/quizzard is not a link to zorblatt"
 [ ! -e "$prefix/bin/return" ] || fail "a stand-in is installed in bin/"
-grep -qx "Exec=$prefix/bin/zorblatt" "$prefix/share/applications/$app_id.desktop" || fail "the desktop entry's Exec"
+# Stripped: no source or build path is left in a program.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for f in zorblatt traz duplo.exe; do
+    ! grep -q -a -F -e "$source_dir" -e "$(cd "$build" && pwd)" "$prefix/bin/$f" || fail "bin/$f holds a build path"
+done
 
 # As the user would: no display, data and home folders of their own, the
 # paths given from the folder the user is in.
@@ -56,3 +62,23 @@ cmp -s "$prefix/share/zorblatt/disk/fakecred.PAC" "$user_disk/fakecred.PAC" || f
 # With the marker 2 the menu comes at once, without the title.
 grep -q "The keys, and what they do:" "$work/run/again.txt" || fail "no menu after the update: $(cat "$work/run/again.txt")"
 echo "installed in $prefix; the user's disk is $user_disk"
+
+# The desktop entry, as a desktop reads it (gio): its Exec starts the menu,
+# its action's Exec the colour tester, each a headless run that leaves a dump.
+entry="$prefix/share/applications/$app_id.desktop"
+mkdir -p "$work/entries"
+{
+    printf '[Desktop Entry]\nType=Application\nName=Colour tester\nExec='
+    sed -n '/^\[Desktop Action colour-tester\]/,/^\[/s/^Exec=//p' "$entry"
+} >"$work/entries/colour-tester.desktop"
+launch() {
+    (cd "$work/run" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZORBLATT_CHAIN \
+        XDG_DATA_HOME="$work/data" HOME="$work/home" ZORBLATT_CONSOLE=headless ZORBLATT_KEYS=/dev/null \
+        ZORBLATT_SCREEN="$work/run/$2" gio launch "$1") || fail "gio launch $1"
+    # gio returns once the program is started; its dump comes at its end.
+    i=0
+    while [ ! -s "$work/run/$2.png" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+    grep -q "$3" "$work/run/$2.txt" 2>/dev/null || fail "$1 did not start its program: $(cat "$work/run/$2.txt" 2>/dev/null)"
+}
+launch "$entry" launched-menu "The keys, and what they do:"
+launch "$work/entries/colour-tester.desktop" launched-tester "Do you want to see the instructions"
