@@ -31,9 +31,9 @@ public:
         seen(at_ms);
         inner_->speaker(at_ms, hz);
     }
-    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override {
-        seen(now_ms);
-        inner_->poll_input(sink, now_ms, looking, buffer_empty);
+    void poll_input(InputSink& sink) override {
+        seen(sink.moment().now_ms);
+        inner_->poll_input(sink);
     }
     bool input_exhausted() const override { return inner_->input_exhausted(); }
     std::optional<double> next_input_ms() const override { return inner_->next_input_ms(); }

@@ -64,7 +64,8 @@ void Core::advance(double ms) {
         backend.sleep_until(t);
         // Input at frame times too, so closing the window ends a program
         // that is busy without looking for keys.
-        backend.poll_input(*this, t, false, keys.empty());
+        poll_moment = {t, false, keys.empty()};
+        backend.poll_input(*this);
         if (closed) stop(ProgramStop::Reason::window_closed, 0);
     }
 }

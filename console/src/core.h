@@ -143,6 +143,8 @@ public:
     void key(std::string text) override;
     void snap(std::string_view name) override;
     void quit() override;
+    Moment moment() const override { return poll_moment; }
+    Moment poll_moment;                // the one of the poll under way
 };
 
 // The machine behind a console, for the layers around it (never for programs).

@@ -15,7 +15,8 @@ void Core::key(std::string text) {
 void Core::quit() { closed = true; }
 
 void Core::poll(bool looking) {
-    backend.poll_input(*this, now, looking, keys.empty());
+    poll_moment = {now, looking, keys.empty()};
+    backend.poll_input(*this);
     if (closed) stop(ProgramStop::Reason::window_closed, 0);
 }
 

@@ -65,9 +65,9 @@ public:
     bool realtime() const override { return false; }
     void present(const console::Frame&, bool, double) override {}
     void speaker(double, float) override {}
-    void poll_input(console::InputSink& sink, double now_ms, bool looking, bool buffer_empty) override {
+    void poll_input(console::InputSink& sink) override {
         ++polls;
-        inner_.poll_input(sink, now_ms, looking, buffer_empty);
+        inner_.poll_input(sink);
     }
     bool input_exhausted() const override { return inner_.input_exhausted(); }
     void sleep_until(double) override {}

@@ -168,7 +168,7 @@ struct Row21Watcher final : console::Backend {
         if (texts.empty() || texts.back() != cells) texts.push_back(cells);
     }
     void speaker(double, float) override {}
-    void poll_input(console::InputSink& sink, double, bool, bool) override {
+    void poll_input(console::InputSink& sink) override {
         if (!typed) sink.key(key);
         typed = true;
     }

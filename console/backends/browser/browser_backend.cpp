@@ -1,6 +1,7 @@
 #include "browser_backend.h"
 
 #include "browser_key_map.h"
+#include "pacer.h"
 #include "picture.h"
 #include "speaker_synth.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,14 +33,6 @@ namespace console {
 
 namespace {
 
-// Keys the page delivers faster than the program reads them wait here; the
-// core's own keyboard buffer drops what it cannot hold.
-constexpr std::size_t max_waiting_keys = 64;
-
-// A program that falls this far behind real time is not hurried to catch up
-// (a hidden tab, whose timers the browser slows down, pauses this way).
-constexpr double max_lag_ms = 250;
-
 // However busy the program, the page gets its event loop this often, to
 // draw and to take keys.
 constexpr double max_busy_ms = 50;
@@ -61,7 +53,7 @@ class BrowserBackend final : public Backend {
 public:
     explicit BrowserBackend(const BrowserOptions& options) : options_(options), muted_(options.mute) {
         active = this;
-        origin_ = last_yield_ = emscripten_get_now();
+        last_yield_ = emscripten_get_now();
         zb_page_attach(muted_ ? 1 : 0);
     }
     ~BrowserBackend() override {
@@ -109,13 +101,12 @@ public:
         synth_->add_edge(at, hz);
     }
 
-    void poll_input(InputSink& sink, double now_ms, bool, bool) override {
-        now_ms_ = now_ms;
-        for (auto& k : keys_) {
+    void poll_input(InputSink& sink) override {
+        now_ms_ = sink.moment().now_ms;
+        for (auto& k : pacer_.take_keys()) {
             zb_page_key_given(k.data(), static_cast<int>(k.size()));
             sink.key(std::move(k));
         }
-        keys_.clear();
     }
 
     bool input_exhausted() const override { return false; }
@@ -123,16 +114,15 @@ public:
     void sleep_until(double now_ms) override {
         now_ms_ = now_ms;
         if (!std::isfinite(now_ms)) return;
-        const double target = origin_ + now_ms;
-        const double now = emscripten_get_now();
-        if (now > target + max_lag_ms) {
-            origin_ += now - target;
-        } else if (now < target && !idle()) {
+        // A hidden tab, whose timers the browser slows down, falls behind
+        // and is let go by the lag rule, not hurried afterwards.
+        const double ahead = pacer_.keep_pace(now_ms);
+        if (ahead > 0 && !idle()) {
             feed_audio();
-            yield(target - now, false);
-        } else if (now + idle_lead_ms <= target) {
+            yield(ahead, false);
+        } else if (ahead >= idle_lead_ms) {
             feed_audio();
-            if (yield(target - now, true)) resync(now_ms);
+            if (yield(ahead, true)) resync(now_ms);
         }
         if (emscripten_get_now() - last_yield_ >= max_busy_ms) yield(0, false);
         feed_audio();
@@ -142,7 +132,7 @@ public:
         zb_page_program(std::string(name).c_str());
         // The new program's clock starts at 0 now; its sound follows what
         // the stream still holds of the last program's.
-        origin_ = emscripten_get_now();
+        pacer_.restart();
         now_ms_ = 0;
         still_frames_ = 0;
         if (!synth_) return;
@@ -188,7 +178,7 @@ public:
 
 private:
     void add_key(std::string text) {
-        if (keys_.size() < max_waiting_keys) keys_.push_back(std::move(text));
+        pacer_.add_key(std::move(text));
     }
 
     // Gives the page its event loop for ms; true when a key ended it early.
@@ -199,20 +189,19 @@ private:
     }
 
     // Waiting with nothing to show or play (see idle_lead_ms).
-    bool idle() const { return still_frames_ >= idle_after_frames && keys_.empty() && (!synth_ || synth_->silent()); }
+    bool idle() const { return still_frames_ >= idle_after_frames && !pacer_.keys_waiting() && (!synth_ || synth_->silent()); }
 
     // Waits until real time has caught up with now_ms.
     void catch_up(double now_ms) {
-        const double ahead = origin_ + now_ms - emscripten_get_now();
+        const double ahead = pacer_.ahead_ms(now_ms);
         if (ahead > 0 && yield(ahead, true)) resync(now_ms);
     }
 
     // A key ended a wait early: real time and the sound's stream go on
     // from virtual time now_ms as from now.
     void resync(double now_ms) {
-        const double now = emscripten_get_now();
-        if (origin_ + now_ms <= now) return;
-        origin_ = now - now_ms;
+        if (pacer_.ahead_ms(now_ms) <= 0) return;
+        pacer_.go_on_from(now_ms);
         if (synth_ && synth_->silent()) clock_->anchor(now_ms, std::max(synth_->position(), playing() + latency_));
     }
 
@@ -254,7 +243,7 @@ private:
     static constexpr std::int64_t block_size = 4096;
 
     BrowserOptions options_;
-    double origin_ = 0;      // real time of virtual time 0
+    Pacer pacer_{emscripten_get_now};  // real time, and the keys waiting for the program
     double last_yield_ = 0;  // when the page last had its event loop
     double now_ms_ = 0;      // the virtual time last heard of
 
@@ -263,7 +252,6 @@ private:
     std::vector<std::uint8_t> rgba_;
 
     PageKeyTranslator translator_;
-    std::deque<std::string> keys_;
 
     std::unique_ptr<SpeakerSynth> synth_;
     std::optional<AudioClock> clock_;

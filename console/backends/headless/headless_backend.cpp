@@ -14,7 +14,8 @@ void HeadlessBackend::release_keys(InputSink& sink) {
     }
 }
 
-void HeadlessBackend::poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) {
+void HeadlessBackend::poll_input(InputSink& sink) {
+    const auto [now_ms, looking, buffer_empty] = sink.moment();
     if (!started_) {
         started_ = true;
         release_keys(sink);

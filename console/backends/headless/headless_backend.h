@@ -20,7 +20,7 @@ public:
     bool realtime() const override { return false; }
     void present(const Frame&, bool, double) override {}
     void speaker(double, float) override {}
-    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
+    void poll_input(InputSink& sink) override;
     bool input_exhausted() const override;
     std::optional<double> next_input_ms() const override { return wait_until_; }
     void sleep_until(double) override {}

@@ -1,6 +1,7 @@
 #include "terminal_backend.h"
 
 #include "keyscript.h"
+#include "pacer.h"
 #include "term_input.h"
 #include "term_pixels.h"
 #include "term_screen.h"
@@ -33,11 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Keys typed faster than the program reads them wait here; the core's own
-// keyboard buffer drops what it cannot hold.
-constexpr std::size_t max_waiting_keys = 64;
-// A program that falls this far behind real time is not hurried to catch up.
-constexpr auto max_lag = std::chrono::milliseconds(250);
 // How long the terminal gets to answer the questions asked at the start.
 constexpr int answer_wait_ms = 300;
 // Pictures drawn in pixels follow the program at most this often.
@@ -153,7 +149,7 @@ public:
     bool draws_cursor() const override { return true; }
     void present(const Frame& frame, bool changed, double now_ms) override;
     void speaker(double at_ms, float hz) override;
-    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
+    void poll_input(InputSink& sink) override;
     bool input_exhausted() const override { return false; }
     void sleep_until(double now_ms) override;
     void start_program(std::string_view name) override;
@@ -169,7 +165,6 @@ private:
     void handle_input();
     void handle(const term::InputEvent& e);
     void prompt_key(const term::TermKey& k);
-    void add_key(std::string key);
     void service_signals();
     void query_size();
     void redraw();
@@ -212,15 +207,12 @@ private:
     // Input.
     std::string inbuf_;
     Clock::time_point last_input_{};
-    std::vector<std::string> keys_;
     std::optional<std::string> prompt_;
     std::string prompt_error_;
-    bool quit_ = false;
-    bool quit_sent_ = false;
     bool fit_ = true;  // graphics modes scaled to fit, else at their smallest
 
-    // Real time of virtual time 0.
-    Clock::time_point origin_{};
+    // Real time, the keys waiting for the program, the close.
+    Pacer pacer_;
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     std::unique_ptr<SpeakerStream> sound_;  // none: silent
@@ -283,7 +275,7 @@ bool TerminalBackend::set_up() {
     query_size();
     if (options_.ask_terminal) ask_terminal();
     set_up_ = true;
-    origin_ = Clock::now();
+    pacer_.restart();
     return true;
 }
 
@@ -387,7 +379,7 @@ void TerminalBackend::read_input() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // The terminal is gone: the program ends as if its window closed.
-            quit_ = true;
+            pacer_.close();
             return;
         }
         inbuf_.append(buf, static_cast<std::size_t>(n));
@@ -436,12 +428,7 @@ void TerminalBackend::handle(const term::InputEvent& e) {
         dirty_ = true;
         return;
     }
-    add_key(term::pc_key(e.key));
-}
-
-void TerminalBackend::add_key(std::string key) {
-    if (key.empty() || keys_.size() >= max_waiting_keys) return;
-    keys_.push_back(std::move(key));
+    pacer_.add_key(term::pc_key(e.key));
 }
 
 // The Ctrl-] prompt: a key typed by its key-script name, Ctrl-] itself
@@ -458,7 +445,7 @@ void TerminalBackend::prompt_key(const term::TermKey& k) {
             return;
         }
         if (auto key = key_for_name(text)) {
-            add_key(*key);
+            pacer_.add_key(*key);
             prompt_.reset();
         } else {
             prompt_error_ = "no key \"" + text + "\"";
@@ -467,11 +454,11 @@ void TerminalBackend::prompt_key(const term::TermKey& k) {
         if (!text.empty()) text.pop_back();
         prompt_error_.clear();
     } else if (k.ch == U']' && k.ctrl) {
-        add_key(keys::character(29));
+        pacer_.add_key(keys::character(29));
         prompt_.reset();
     } else if (k.name.empty() && !k.ctrl && !k.alt && k.ch > 32 && k.ch < 127) {
         if (text.empty() && (k.ch == U'q' || k.ch == U'Q')) {
-            quit_ = true;
+            pacer_.close();
             prompt_.reset();
             return;
         }
@@ -485,19 +472,11 @@ void TerminalBackend::prompt_key(const term::TermKey& k) {
     }
 }
 
-void TerminalBackend::poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) {
-    (void)now_ms;
-    (void)looking;
-    (void)buffer_empty;
+void TerminalBackend::poll_input(InputSink& sink) {
     service_signals();
     read_input();
     handle_input();
-    for (auto& k : keys_) sink.key(std::move(k));
-    keys_.clear();
-    if (quit_ && !quit_sent_) {
-        quit_sent_ = true;
-        sink.quit();
-    }
+    pacer_.deliver(sink);
 }
 
 void TerminalBackend::wait_events(Clock::time_point deadline) {
@@ -653,26 +632,22 @@ void TerminalBackend::speaker(double at_ms, float hz) {
 
 void TerminalBackend::sleep_until(double now_ms) {
     if (!std::isfinite(now_ms) || finished_) return;
-    const auto target = origin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(now_ms));
     for (;;) {
         service_signals();
         if (dirty_) redraw();
-        if (quit_) return;
+        if (pacer_.closed()) return;
         const auto now = Clock::now();
         if (too_small_) {
             // Nothing of the program can be seen: it waits for a larger terminal.
             wait_events(now + std::chrono::milliseconds(500));
             read_input();
             handle_input();
-            keys_.clear();
+            pacer_.drop_keys();
             continue;
         }
-        if (now > target + max_lag) {
-            origin_ += now - target;
-            return;
-        }
-        if (now >= target) return;
-        auto deadline = target;
+        const double ahead = pacer_.keep_pace(now_ms);
+        if (ahead <= 0) return;
+        auto deadline = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead));
         if (!inbuf_.empty()) deadline = std::min(deadline, input_deadline());
         wait_events(deadline);
         read_input();
@@ -684,7 +659,7 @@ void TerminalBackend::start_program(std::string_view name) {
     (void)name;
     // The new program's clock starts at 0 now; the screen stays as it is
     // until the program draws on it.
-    origin_ = Clock::now();
+    pacer_.restart();
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     if (sound_) sound_->restart_clock();
 #endif

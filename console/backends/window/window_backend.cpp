@@ -16,13 +16,6 @@ namespace console {
 
 namespace {
 
-// Keys the host delivers faster than the program reads them wait here; the
-// core's own keyboard buffer drops what it cannot hold.
-constexpr std::size_t max_waiting_keys = 64;
-
-// A program that falls this far behind real time is not hurried to catch up.
-constexpr auto max_lag = std::chrono::milliseconds(250);
-
 // Events the window has no use for.
 constexpr Uint32 ignored_events[] = {
     SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
@@ -135,8 +128,8 @@ void WindowBackend::open_audio(bool mute, double latency_ms) {
 }
 
 void WindowBackend::start_clocks() {
-    origin_ = Clock::now();
-    last_pump_ = origin_ - pump_interval;
+    pacer_.restart();
+    last_pump_ = Clock::now() - pump_interval;
     if (sound_) sound_->start();
 }
 
@@ -151,7 +144,7 @@ void WindowBackend::start_program(std::string_view name) {
     clock_base_ += last_ms_;
     last_ms_ = 0;
     // The new program's clock starts at 0 now, its sound right after the last one's.
-    origin_ = Clock::now();
+    pacer_.restart();
     if (sound_) sound_->restart_clock();
 }
 
@@ -307,16 +300,21 @@ void WindowBackend::pump() {
     last_pump_ = Clock::now();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
-    translator_.end_of_events(keys_);
-    if (keys_.size() > max_waiting_keys) keys_.resize(max_waiting_keys);
+    translator_.end_of_events(typed_);
+    take_typed();
+}
+
+void WindowBackend::take_typed() {
+    for (auto& k : typed_) pacer_.add_key(std::move(k));
+    typed_.clear();
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT: pacer_.close(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_CLOSE: pacer_.close(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     redraw_ = true;
                     // A new size by the user's hand is a new scale to keep.
@@ -351,15 +349,15 @@ void WindowBackend::handle(const SDL_Event& e) {
                     const Uint64 ticks = SDL_GetTicks64();
                     timing_.key_event(host_ms() - static_cast<double>(ticks - std::min<Uint64>(e.key.timestamp, ticks)));
                 }
-                translator_.key_down(key, e.key.repeat != 0, keys_);
+                translator_.key_down(key, e.key.repeat != 0, typed_);
             } else {
                 translator_.consumed();
                 if (e.key.repeat == 0) run(command);
             }
             break;
         }
-        case SDL_KEYUP: translator_.key_up(e.key.keysym.scancode, keys_); break;
-        case SDL_TEXTINPUT: translator_.text(e.text.text, keys_); break;
+        case SDL_KEYUP: translator_.key_up(e.key.keysym.scancode, typed_); break;
+        case SDL_TEXTINPUT: translator_.text(e.text.text, typed_); break;
         default: break;
     }
 }
@@ -452,33 +450,21 @@ void WindowBackend::stop_recording() {
     }
 }
 
-void WindowBackend::poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) {
-    (void)now_ms;
-    (void)looking;
-    (void)buffer_empty;
+void WindowBackend::poll_input(InputSink& sink) {
     if (Clock::now() - last_pump_ >= pump_interval) pump();
-    if (report_timing_ && !keys_.empty()) timing_.keys_delivered();
-    for (auto& k : keys_) sink.key(std::move(k));
-    keys_.clear();
-    if (quit_ && !quit_sent_) {
-        quit_sent_ = true;
-        sink.quit();
-    }
+    if (report_timing_ && pacer_.keys_waiting()) timing_.keys_delivered();
+    pacer_.deliver(sink);
 }
 
 void WindowBackend::sleep_until(double now_ms) {
     if (!std::isfinite(now_ms)) return;
-    const auto target = origin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(now_ms));
-    const auto now = Clock::now();
-    if (now > target + max_lag) {
-        origin_ += now - target;
-    } else if (now < target) {
+    if (const double ahead = pacer_.keep_pace(now_ms); ahead > 0) {
         // While the picture stands still the program runs a few frames ahead
         // and then waits for all of them at once: fewer wake-ups, and nothing
         // on screen to show the difference. A key still ends the wait at once.
         if (still_frames_ >= idle_after_frames && ++frames_ahead_ < idle_frames_per_wait) return;
         frames_ahead_ = 0;
-        wait_until(target);
+        wait_until(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead)));
     }
     if (Clock::now() - last_pump_ >= pump_interval) pump();
 }
@@ -495,7 +481,7 @@ void WindowBackend::wait_until(Clock::time_point target) {
         last_pump_ = Clock::now();
         handle(event);
         pump();
-        if (!keys_.empty() || quit_) {
+        if (pacer_.keys_waiting() || pacer_.closed()) {
             still_frames_ = 0;
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "gif_recorder.h"
 #include "key_map.h"
+#include "pacer.h"
 #include "picture.h"
 #include "speaker_stream.h"
 #include "timing.h"
@@ -35,7 +36,7 @@ public:
     bool realtime() const override { return true; }
     void present(const Frame& frame, bool changed, double now_ms) override;
     void speaker(double at_ms, float hz) override;
-    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
+    void poll_input(InputSink& sink) override;
     bool input_exhausted() const override { return false; }
     void sleep_until(double now_ms) override;
     void finish(double now_ms) override;
@@ -67,6 +68,7 @@ private:
     void show(const Frame& frame, bool changed);
     void draw(bool whole, int first_row, int end_row);
     void wait_until(Clock::time_point target);
+    void take_typed();  // typed_ to the keys waiting for the program
 
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
@@ -96,13 +98,11 @@ private:
 
     // Input.
     KeyTranslator translator_;
-    std::vector<std::string> keys_;
-    bool quit_ = false;
-    bool quit_sent_ = false;
+    std::vector<std::string> typed_;  // what the translator gave in this batch of events
     Clock::time_point last_pump_{};
 
-    // Real time of virtual time 0.
-    Clock::time_point origin_{};
+    // Real time, the keys waiting for the program, the close.
+    Pacer pacer_;
     // Frames presented since the picture last changed, and frames run ahead
     // of real time since the last wait: after half a second of a still
     // picture, the program waits once for every four frames.

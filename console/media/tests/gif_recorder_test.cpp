@@ -114,7 +114,7 @@ public:
     bool realtime() const override { return false; }
     void present(const Frame&, bool, double) override {}
     void speaker(double, float) override {}
-    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override {
+    void poll_input(InputSink& sink) override {
         struct Sink : InputSink {
             SnapTimes* self;
             InputSink* to;
@@ -122,11 +122,12 @@ public:
             void key(std::string t) override { to->key(std::move(t)); }
             void quit() override { to->quit(); }
             void snap(std::string_view name) override { self->snaps[std::string(name)] = {ms, self->console->snapshot()}; }
+            Moment moment() const override { return to->moment(); }
         } s;
         s.self = this;
         s.to = &sink;
-        s.ms = now_ms;
-        inner_->poll_input(s, now_ms, looking, buffer_empty);
+        s.ms = sink.moment().now_ms;
+        inner_->poll_input(s);
     }
     bool input_exhausted() const override { return inner_->input_exhausted(); }
     std::optional<double> next_input_ms() const override { return inner_->next_input_ms(); }

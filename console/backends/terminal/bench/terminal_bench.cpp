@@ -129,7 +129,7 @@ void WaitingForAKey(benchmark::State& state) {
             t += 1000.0 / 59.92;
             backend->present(f, false, t);
             backend->sleep_until(t);
-            backend->poll_input(sink, t, true, true);
+            backend->poll_input(sink);
         }
         const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ::getrusage(RUSAGE_THREAD, &after);

@@ -200,7 +200,7 @@ TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
             now += 1000.0 / 59.92;
             b->present(text_frame(80, yellow_q), false, now);
             b->sleep_until(now);
-            b->poll_input(sink, now, true, sink.keys.empty());
+            b->poll_input(sink);
         }
     };
     run_for(100);

@@ -225,7 +225,7 @@ TEST_F(WindowBackendTest, KeyEventsReachTheProgramAsKeyTexts) {
 
     b.pump();
     RecordingSink sink;
-    b.poll_input(sink, 0, true, true);
+    b.poll_input(sink);
     const std::vector<std::string> expected = {"a", "\r", ext(107), ext(131), "\x03", ext(119), ext(84), "\xFB"};
     EXPECT_EQ(sink.keys, expected);
     EXPECT_TRUE(b.muted());
@@ -236,8 +236,8 @@ TEST_F(WindowBackendTest, KeyEventsReachTheProgramAsKeyTexts) {
     push_window_event(SDL_WINDOWEVENT_CLOSE);
     b.pump();
     RecordingSink after;
-    b.poll_input(after, 20, true, true);
-    b.poll_input(after, 40, true, true);
+    b.poll_input(after);
+    b.poll_input(after);
     EXPECT_TRUE(after.keys.empty());
     EXPECT_EQ(after.quits, 1);
 }
@@ -271,7 +271,7 @@ TEST_F(WindowBackendTest, AltEnterTogglesFullScreenWithThePictureLetterboxed) {
     EXPECT_EQ(x, 20);  // and place
     EXPECT_EQ(y, 10);
     RecordingSink sink;
-    b.poll_input(sink, 20, true, true);
+    b.poll_input(sink);
     EXPECT_TRUE(sink.keys.empty());  // Alt+Enter belongs to the window
 
     // Started in full screen, it leaves it for the size its scale gives.
@@ -468,7 +468,7 @@ TEST_F(WindowBackendTest, VolumeStepsAndChangesAreReported) {
     EXPECT_TRUE(reported[7].mute);
     EXPECT_TRUE(reported[8].fullscreen);
     RecordingSink sink;
-    b.poll_input(sink, 0, true, true);
+    b.poll_input(sink);
     EXPECT_TRUE(sink.keys.empty());  // none of them reaches the program
     EXPECT_GT(SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume), 0);
     EXPECT_LT(SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume), 32767.0 / 4);
