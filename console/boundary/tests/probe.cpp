@@ -12,16 +12,9 @@ void probe_program(console::Console& con) {
     con.print_text("hello", true);
 #if defined(PROBE_sdl)
     SDL_Init(SDL_INIT_VIDEO);
-#elif defined(PROBE_getenv)
-    con.print_text(std::getenv("HOME"));
-#elif defined(PROBE_exit)
-    std::exit(3);
-#elif defined(PROBE_system)
-    std::system("true");
-#elif defined(PROBE_fopen)
-    std::fclose(std::fopen("main.pac", "rb"));
-#elif defined(PROBE_ifstream)
-    std::ifstream in("main.pac");
+#elif defined(PROBE_write)
+    ::write(1, "x", 1);
 #endif
+#include "host_probes.inc"
     con.end_program();
 }
