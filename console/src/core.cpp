@@ -17,7 +17,7 @@ Core::Core(Backend& b, ConsoleOptions o) : backend(b), options(std::move(o)), me
         if (!*trace_out) output_failures.push_back(write_failure("trace", options.trace_file->string(), errno));
     }
     set_mode(TEXT, 80);
-    if (!options.program_name.empty()) trace("start " + options.program_name);
+    if (!options.program_name.empty()) trace_start();
 }
 
 Core::~Core() = default;

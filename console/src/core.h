@@ -2,6 +2,8 @@
 // keyboard buffer, speaker, random generator and the virtual clock.
 #pragma once
 
+#include "front_door.h"
+
 #include <console>
 #include <console_backend>
 
@@ -63,48 +65,15 @@ public:
     Core(Backend& backend, ConsoleOptions options);
     ~Core() override;
 
-    Backend& backend;
-    ConsoleOptions options;
-
-    std::vector<std::uint8_t> memory;  // the first megabyte
-    ScreenMode mode = TEXT;
-    int cols = 80;                     // text columns in every mode
-    int text_width_memory = 80;        // width TEXT returns to
-    int row = 1, col = 1;              // cursor
-    bool wrap_pending = false;         // last column written, next char goes below
-    bool cursor_shown = false;
-    int cursor_top = 6, cursor_bottom = 7;
-    int fg = 7, bg = 0;                // fg 0-31 (16-31 blink), bg 0-7
-    std::uint8_t mode_control = 0x29;
-    std::uint8_t colour_select = 0x30;
-    int pen_x = 0, pen_y = 0;          // graphics pen
-
-    std::deque<std::string> keys;      // keyboard buffer of key texts
-    std::size_t keyboard_limit = 0;    // 0: no limit
-    double exhausted_since = -1;       // first empty poll after the script ran out
-
-    double now = 0;                    // virtual clock, ms
-    double next_frame = frame_ms;
-    long frame_count = 0;
-    std::uint32_t rng_state = 0x2F6B1D;
-
-    std::vector<std::string> trace_lines;
-    std::map<std::string, Snapshot> snaps;  // kept only with keep_snaps
-    bool keep_snaps = false;           // for the test harness; a run only writes its snaps
-    std::unique_ptr<std::ofstream> trace_out;
-    std::vector<std::string> output_failures;  // what could not be written, and why: the host says so
-    Frame last_frame;
-    DisplayState last_state;
-    bool have_last_frame = false;
-    bool closed = false;               // the window was closed
-
     // ---- clock
     void advance(double ms);
     DisplayState display_state() const;
     void charge(Op op, long count = 1) { advance(op_cost_ms(op) * static_cast<double>(count)); }
 
-    // ---- trace
+    // ---- trace (the lines of a program's life are in front_door.cpp)
     void trace(const std::string& line);
+    void trace_start();
+    void trace_chain(std::string_view program);
 
     // ---- memory layout
     std::uint32_t text_base() const;
@@ -128,6 +97,7 @@ public:
     // ---- keyboard
     void poll(bool looking);
     void wait_poll();                  // a poll that found no key, in a blocking read
+    void check_exhausted();            // ends the run when the key script is used up and the program waits
     [[noreturn]] void stop(ProgramStop::Reason reason, int status = 0, std::string program = {});
 
     // ---- display
@@ -144,10 +114,57 @@ public:
     void snap(std::string_view name) override;
     void quit() override;
     Moment moment() const override { return poll_moment; }
+
+private:
+    // The machine's state: the console's services (Console) and the front
+    // door (front_door.h) are the only ways to it from outside.
+    friend class Console;
+    friend ProgramRun run_program_start(Backend& backend, StartOptions options, const ProgramEntry& entry);
+    friend KeyboardBuffer take_keyboard_buffer(Console& con);
+    friend std::size_t keys_buffered(Console& con);
+    friend std::vector<std::string> take_output_failures(Console& con);
+    friend std::map<std::string, Snapshot> take_snaps(Console& con);
+    friend std::size_t snaps_held(Console& con);
+
+    Backend& backend;
+    ConsoleOptions options;
+
+    std::vector<std::uint8_t> memory;  // the first megabyte
+    ScreenMode mode = TEXT;
+    int cols = 80;                     // text columns in every mode
+    int text_width_memory = 80;        // width TEXT returns to
+    int row = 1, col = 1;              // cursor
+    bool wrap_pending = false;         // last column written, next char goes below
+    bool cursor_shown = false;
+    int cursor_top = 6, cursor_bottom = 7;
+    int fg = 7, bg = 0;                // fg 0-31 (16-31 blink), bg 0-7
+    std::uint8_t mode_control = 0x29;
+    std::uint8_t colour_select = 0x30;
+    int pen_x = 0, pen_y = 0;          // graphics pen
+
+    KeyboardBuffer keys;               // keyboard buffer of key texts
+    std::size_t keyboard_limit = 0;    // 0: no limit
+    double exhausted_since = -1;       // first empty poll after the script ran out
+
+    double now = 0;                    // virtual clock, ms
+    double next_frame = frame_ms;
+    long frame_count = 0;
+    std::uint32_t rng_state = 0x2F6B1D;
+
+    std::vector<std::string> trace_lines;
+    std::map<std::string, Snapshot> snaps;  // kept only with keep_snaps
+    bool keep_snaps = false;           // for the test harness; a run only writes its snaps
+    std::unique_ptr<std::ofstream> trace_out;
+    std::vector<std::string> output_failures;  // what could not be written, and why: the host says so
+    Frame last_frame;
+    DisplayState last_state;
+    bool have_last_frame = false;
+    bool closed = false;               // the window was closed
     Moment poll_moment;                // the one of the poll under way
 };
 
-// The machine behind a console, for the layers around it (never for programs).
+// The machine behind a console, for the console's own sources (the host
+// and the harness go through the front door, front_door.h).
 Core& core_of(Console& con);
 
 // "cannot write the WHAT PATH: REASON", the reason from errno when it has one.

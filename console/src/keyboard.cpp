@@ -45,12 +45,11 @@ double after_polls(double t, double cost, long n) {
     return t;
 }
 
-// Ends the run when the key script is used up and the program waits.
-void check_exhausted_now(Core& c) {
-    if (c.keys.empty() && c.backend.input_exhausted()) c.stop(ProgramStop::Reason::script_done, 0);
-}
-
 }  // namespace
+
+void Core::check_exhausted() {
+    if (keys.empty() && backend.input_exhausted()) stop(ProgramStop::Reason::script_done, 0);
+}
 
 void Core::wait_poll() {
     const double cost = op_cost_ms(Op::key_poll);
@@ -102,7 +101,7 @@ std::string Console::wait_key() {
             // An extended key reads as NUL; the rest of that keystroke is dropped.
             return k.substr(0, 1);
         }
-        check_exhausted_now(c);
+        c.check_exhausted();
         c.wait_poll();
     }
 }
@@ -116,7 +115,7 @@ std::string Console::input_line(std::string_view prompt) {
     for (;;) {
         c.poll(true);
         if (c.keys.empty()) {
-            check_exhausted_now(c);
+            c.check_exhausted();
             c.wait_poll();
             continue;
         }

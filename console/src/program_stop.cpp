@@ -4,7 +4,7 @@
 namespace console {
 
 void Console::chain_program(std::string_view name) {
-    core_->trace("chain " + std::string(name));
+    core_->trace_chain(name);
     core_->stop(ProgramStop::Reason::chained, 0, std::string(name));
 }
 

@@ -1,6 +1,6 @@
 #include <console_testing>
 
-#include "core.h"
+#include "front_door.h"
 #include "headless_backend.h"
 #include "keyscript.h"
 
@@ -15,26 +15,21 @@ RunResult run_program(const ProgramEntry& entry, const RunOptions& options) {
     }
     auto backend = std::make_shared<HeadlessBackend>(std::move(parsed.items), options.keys.size());
     r.backend = backend;
-    ConsoleOptions co;
-    co.program_name = options.program_name;
-    co.directory = options.directory;
-    co.monochrome = options.monochrome;
-    r.console = std::make_unique<Console>(*backend, co);
-    core_of(*r.console).keep_snaps = true;
-    try {
-        entry(*r.console);
-        r.reason = ProgramStop::Reason::ended;
-    } catch (const ProgramStop& stop) {
-        r.reason = stop.reason;
-        r.status = stop.status;
-        if (stop.reason == ProgramStop::Reason::chained) r.chained_to = stop.program;
-    }
-    Core& core = core_of(*r.console);
-    core.trace("exit " + std::to_string(r.status));
-    r.trace = core.trace_lines;
-    r.snaps = std::move(core.snaps);
-    r.screen = core.make_snapshot();
-    r.end_ms = core.now;
+    StartOptions start;
+    start.console.program_name = options.program_name;
+    start.console.directory = options.directory;
+    start.console.monochrome = options.monochrome;
+    start.keep_snaps = true;
+    ProgramRun run = run_program_start(*backend, std::move(start), entry);
+    r.console = std::move(run.console);
+    r.reason = run.stop.reason;
+    r.status = run.stop.status;
+    if (run.stop.reason == ProgramStop::Reason::chained) r.chained_to = run.stop.program;
+    trace_exit(*r.console, r.status);
+    r.trace = r.console->trace();
+    r.snaps = take_snaps(*r.console);
+    r.screen = r.console->snapshot();
+    r.end_ms = r.console->now_ms();
     return r;
 }
 

@@ -2,7 +2,7 @@
 // environment, and program starts on one back-end.
 #include "backend_choice.h"
 #include "command_line.h"
-#include "core.h"
+#include "front_door.h"
 #include "headless_backend.h"
 #include "help.h"
 #include "keyscript.h"
@@ -302,7 +302,7 @@ void snapper(Console& con) {
         for (const char* name : {"one", "two", "three"}) {
             if (std::filesystem::exists(snap_prefix.string() + "-" + name + ".png")) *program_log << " " << name;
         }
-        *program_log << " held " << core_of(con).snaps.size() << "\n";
+        *program_log << " held " << snaps_held(con) << "\n";
     }
 }
 
