@@ -4,6 +4,7 @@
 #include "program_starts.h"
 #include "programs.h"
 #include "window_backend_sdl.h"
+#include "window_state.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,38 @@ TEST(CollectionWindow, OneWindowFromTheMenuToTheQuizAndBack) {
     const std::string id = starts[0].substr(starts[0].find(' '));
     EXPECT_NE(id, " 0");
     EXPECT_EQ(starts, (std::vector<std::string>{"zorblatt" + id, "quizzard" + id, "zorblatt" + id, "return" + id}));
+}
+
+// An exec start hands the window's state on to the next program, the same
+// with a recording (ZORBLATT_RECORD) around the window as without one.
+TEST(CollectionWindow, AnExecStartHandsOnTheWindowUnderARecording) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path dir = fs::temp_directory_path() / ("zorblatt-window-exec-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);  // no settings of the user's
+
+    std::vector<std::string> handed_on;
+    for (const bool recording : {false, true}) {
+        RunContract contract;
+        contract.mute = true;
+        if (recording) contract.record_path = (dir / "run.gif").string();
+        auto made = make_backend(contract, "zorblatt");
+        ASSERT_TRUE(std::holds_alternative<HostBackend>(made));
+        HostBackend& host = std::get<HostBackend>(made);
+        ::unsetenv("ZORBLATT_WINDOW_STATE");
+        hand_over_for_exec(host, 0);
+        const char* state = std::getenv("ZORBLATT_WINDOW_STATE");
+        handed_on.push_back(state ? state : "");
+        host.backend->finish(0);
+    }
+    fs::remove_all(dir);
+
+    ASSERT_EQ(handed_on.size(), 2u);
+    const auto plain = parse_window_state(handed_on[0]);
+    ASSERT_TRUE(plain.has_value()) << handed_on[0];
+    EXPECT_TRUE(plain->mute);
+    EXPECT_EQ(handed_on[1], handed_on[0]) << "the recording hid the window";
 }
 
 }  // namespace

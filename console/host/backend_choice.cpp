@@ -159,10 +159,8 @@ void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered) {
         ::setenv("ZORBLATT_KEYS_POS", pos.c_str(), 1);
         return;
     }
-#ifdef ZORBLATT_HAVE_WINDOW
-    if (window_state(*host.backend).empty()) return;
-    ::setenv("ZORBLATT_WINDOW_STATE", window_state(*host.backend).c_str(), 1);
-#endif
+    const std::string state = host.backend->exec_state();
+    if (!state.empty()) ::setenv("ZORBLATT_WINDOW_STATE", state.c_str(), 1);
 }
 
 }  // namespace console

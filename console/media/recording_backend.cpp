@@ -47,6 +47,8 @@ public:
         inner_->start_program(name);
     }
 
+    std::string exec_state() const override { return inner_->exec_state(); }
+
     std::optional<std::string> write_outputs(double now_ms) override {
         seen(now_ms);
         if (written_) return std::nullopt;

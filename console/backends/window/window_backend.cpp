@@ -41,10 +41,10 @@ int display_at(int x, int y) {
 
 std::unique_ptr<Backend> make_window_backend(const WindowOptions& options) { return WindowBackend::open(options); }
 
-std::string window_state(const Backend& backend) {
-    const auto* w = dynamic_cast<const WindowBackend*>(&backend);
-    if (!w) return {};
-    const WindowOptions o = w->current_options();
+std::string window_state(const Backend& backend) { return backend.exec_state(); }
+
+std::string WindowBackend::exec_state() const {
+    const WindowOptions o = current_options();
     return format_window_state({o.x, o.y, o.width, o.height, o.fullscreen, o.mute});
 }
 

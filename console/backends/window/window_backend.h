@@ -41,7 +41,7 @@ std::unique_ptr<Backend> make_window_backend(const WindowOptions& options);
 
 // The window as it is now (place, size, full screen, sound) as a short text,
 // so that the next program of a chain opens its window the same way; "" for
-// a back-end that is not a window.
+// a back-end that is not a window (or holds none, as a recording may).
 std::string window_state(const Backend& backend);
 
 // Takes a text of window_state into options; a malformed text changes nothing.

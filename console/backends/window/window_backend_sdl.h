@@ -40,6 +40,7 @@ public:
     bool input_exhausted() const override { return false; }
     void sleep_until(double now_ms) override;
     void finish(double now_ms) override;
+    std::string exec_state() const override;  // the window's state (window_state)
     void start_program(std::string_view name) override;
 
     // For tests and tools.
