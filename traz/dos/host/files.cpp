@@ -27,13 +27,16 @@
 // Cost. Each folder's listing is read once and kept true across this run's
 // own changes, so a name is found without reading the folder again; it is
 // read again when the folder was changed by someone else.
+//
+// This file holds the names: a DOS path taken to its host folder and
+// entry, the folder listings, searches, attributes and host renames. The
+// copies are in copying.cpp, the files taken away from their names in
+// parking.cpp; what the three share is in files_shared.h.
 #include "files.h"
-
-#include "processes.h"
+#include "files_shared.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,21 +49,7 @@ Fd::~Fd() {
     if (fd >= 0) close(fd);
 }
 
-namespace {
-
-// A DOS path taken apart: the folders down to where it lies, and its last
-// part.
-struct Place {
-    int error = ok;
-    int drive = 0;
-    std::vector<Folder> chain;  // from the drive's root; ".." goes back one
-    std::string name;           // last part in capitals; empty for a folder itself
-    const Folder& folder() const { return chain.back(); }
-    bool folder_itself() const { return name.empty(); }
-    bool at_root() const { return chain.size() == 1; }
-};
-
-std::string lower(std::string_view text) {
+static std::string lower(std::string_view text) {
     std::string result(text);
     for (char& c : result)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -78,7 +67,7 @@ int from_errno(int e) {
     }
 }
 
-std::string join(const std::string& folder, const std::string& name) {
+static std::string join(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '/') return folder + name;
     return folder + "/" + name;
 }
@@ -87,7 +76,7 @@ bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 bool same_folder(const Folder& a, const Folder& b) { return a.dev == b.dev && a.ino == b.ino; }
 
-std::optional<Folder> folder_of(int fd, std::string real) {
+static std::optional<Folder> folder_of(int fd, std::string real) {
     auto held = std::make_shared<const Fd>(fd);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
@@ -96,7 +85,7 @@ std::optional<Folder> folder_of(int fd, std::string real) {
 
 // The real path of an open file, as the host knows it; empty when it cannot
 // tell (no /proc, or the file is gone).
-std::string real_path_of(int fd) {
+static std::string real_path_of(int fd) {
     char buffer[PATH_MAX];
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     ssize_t n = readlink(proc.c_str(), buffer, sizeof buffer);
@@ -106,15 +95,15 @@ std::string real_path_of(int fd) {
     return path;
 }
 
-bool inside_drives(const Files& files, const std::string& real) { return !real.empty() && drive_holding(files.drives, real) >= 0; }
+static bool inside_drives(const Files& files, const std::string& real) { return !real.empty() && drive_holding(files.drives, real) >= 0; }
 
-timespec changed_at(const Folder& folder) {
+static timespec changed_at(const Folder& folder) {
     struct stat st;
     if (fstat(folder.get(), &st) != 0) return {};
     return st.st_mtim;
 }
 
-bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+static bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Every host name of a folder but "." and "..".
 std::vector<std::string> read_folder(const Folder& folder) {
@@ -134,7 +123,7 @@ std::vector<std::string> read_folder(const Folder& folder) {
     return names;
 }
 
-Listing& listing(Files& files, const Folder& folder, bool fresh = false) {
+Listing& listing(Files& files, const Folder& folder, bool fresh) {
     const timespec now = changed_at(folder);
     auto [it, added] = files.listings.try_emplace({folder.dev, folder.ino});
     Listing& l = it->second;
@@ -167,7 +156,7 @@ void note(Files& files, const Folder& folder, const std::string& host_name, bool
 
 // Where a link leads: its target held open, if it is a regular file or a
 // folder inside the drives.
-void follow(const Files& files, const Folder& folder, Entry& entry) {
+static void follow(const Files& files, const Folder& folder, Entry& entry) {
     int fd = openat(folder.get(), entry.host_name.c_str(), O_PATH | O_CLOEXEC);
     auto target = std::make_shared<const Fd>(fd);
     if (fd < 0 || fstat(fd, &entry.st) != 0) return;
@@ -217,7 +206,7 @@ Entry look_up(Files& files, const Folder& folder, const std::string& name) {
 }
 
 // The folder a visible folder entry stands for, held open.
-std::optional<Folder> enter(const Folder& from, const Entry& entry) {
+static std::optional<Folder> enter(const Folder& from, const Entry& entry) {
     if (!entry.visible || !S_ISDIR(entry.st.st_mode)) return std::nullopt;
     if (entry.link) {
         int fd = fcntl(entry.opened->fd, F_DUPFD_CLOEXEC, 0);
@@ -325,146 +314,6 @@ std::string host_name_for(const std::string& seen_name, const std::string& dos) 
     return upper(seen_name) == dos ? seen_name : lower(dos);
 }
 
-void sync_folder(const Folder& folder) {
-    int fd = openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-bool digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// An unfinished copy that a copy program that is gone left in folder:
-// named for a process that no longer runs, owned by this user and no
-// longer locked by its writer.
-bool dead_copy(const Folder& folder, const std::string& name, const std::string& tag) {
-    const std::string prefix = "." + tag + "-";
-    if (name.compare(0, prefix.size(), prefix) != 0) return false;
-    const std::size_t dash = name.find('-', prefix.size());
-    if (dash == std::string::npos || name.size() != dash + 7 || !digits(name.substr(prefix.size(), dash - prefix.size())))
-        return false;
-    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid == getpid() || pid <= 0 || pid > 0x3fffffff || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
-    Fd fd(openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    return fd.fd >= 0 && fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-           flock(fd.fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-// Removes, once per folder and run, the unfinished copies that copy
-// programs now gone left there.
-void sweep(Files& files, const Folder& folder) {
-    if (!files.swept.insert({folder.dev, folder.ino}).second) return;
-    for (const std::string& name : read_folder(folder))
-        if (dead_copy(folder, name, files.tag) && unlinkat(folder.get(), name.c_str(), 0) == 0) note(files, folder, name, false);
-}
-
-// A new file of this run in folder, for a copy in progress, locked while
-// this run holds it.
-int create_copy(Files& files, const Folder& folder, std::string& name) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = copy_prefix(files.tag, getpid());
-        for (int i = 0; i < 6; ++i) name += letters[files.random() % (sizeof letters - 1)];
-        int fd = openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            flock(fd, LOCK_EX);
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
-// Copies the open file in to "to": written under a hidden name beside its
-// place, flushed, and only then given its name. A parked file is not copied
-// to the place it was taken from.
-int copy_from(Files& files, int in, const std::string& seen_name, const std::string& to, bool replace,
-              const ParkedFile* parked = nullptr) {
-    struct stat source;
-    if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) return access_denied;
-    Place place;
-    if (int e = new_name(files, to, place); e != ok) return e;
-    const Entry target = look_up(files, place.folder(), place.name);
-    Folder folder = place.folder();
-    std::string name = host_name_for(seen_name, place.name);
-    if (target.taken) {
-        if (!target.visible || !S_ISREG(target.st.st_mode)) return access_denied;
-        if (same_file(target.st, source)) return dos::same_file;
-        if (!replace) return dos::file_exists;
-        if (read_only(target.st)) return access_denied;
-        folder = target.folder;
-        name = target.real_name;
-    } else if (parked && same_folder(folder, parked->home) && upper(parked->home_name) == place.name) {
-        return dos::same_file;
-    }
-    sweep(files, folder);
-    std::string temporary;
-    Fd out(create_copy(files, folder, temporary));
-    if (out.fd < 0) return from_errno(errno);
-    int result = ok;
-    char buffer[65536];
-    while (result == ok) {
-        if (interrupt_pending()) {
-            result = interrupted;
-            break;
-        }
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = from_errno(errno);
-        if (n <= 0) break;
-        if (!write_all(out.fd, buffer, static_cast<std::size_t>(n))) result = from_errno(errno);
-    }
-    if (result == ok) {
-        struct timespec times[2] = {source.st_atim, source.st_mtim};
-        futimens(out.fd, times);
-        if (fchmod(out.fd, source.st_mode & 07777) != 0 || fsync(out.fd) != 0) result = from_errno(errno);
-    }
-    if (result == ok) {
-        if (target.taken)
-            result = renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0 ? ok : from_errno(errno);
-        else
-            result = rename_new(folder, temporary, folder, name);
-        if (result == dos::file_exists) result = access_denied;  // a file took the name meanwhile
-    }
-    if (result != ok) {
-        unlinkat(folder.get(), temporary.c_str(), 0);
-        return result;
-    }
-    if (target.taken)
-        changed(files, folder);
-    else
-        note(files, folder, name, true);
-    sync_folder(folder);
-    return ok;
-}
-
-ParkedFile* parked_file(Files& files, const Parked& parked) {
-    auto it = files.parked.find(parked.id);
-    return it == files.parked.end() ? nullptr : &it->second;
-}
-
-}  // namespace
-
-std::string parking_name(const std::string& tag, int pid, const std::string& name) {
-    return "." + tag + ".$$$." + std::to_string(pid) + "." + name;
-}
-
-std::string copy_prefix(const std::string& tag, int pid) { return "." + tag + "-" + std::to_string(pid) + "-"; }
-
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool open_files(Files& files, std::string& error) {
     files.roots.assign(26, Folder{});
     for (std::size_t d = 0; d < 26; ++d) {
@@ -513,110 +362,6 @@ bool file_exists(Files& files, const std::string& path) {
     return find_file(files, path, place, entry) == ok;
 }
 
-int park_file(Files& files, const std::string& path, const std::string& folder, Parked& parked) {
-    Place from, to;
-    Entry source;
-    if (int e = find_file(files, path, from, source); e != ok) return e;
-    to = resolve(files, folder);
-    if (to.error != ok) return to.error;
-    if (!to.folder_itself()) return path_not_found;
-    if (from.drive != to.drive) return not_same_device;
-    const std::string name = parking_name(files.tag, getpid(), source.real_name);
-    if (int e = rename_new(source.folder, source.real_name, to.folder(), name); e != ok)
-        return e == dos::file_exists ? access_denied : e;
-    note(files, source.folder, source.real_name, false);
-    changed(files, to.folder());
-    struct stat st;
-    if (fstatat(to.folder().get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
-        // Something other than a file took the name after it was looked at.
-        if (rename_new(to.folder(), name, source.folder, source.real_name) == ok) note(files, source.folder, source.real_name, true);
-        changed(files, to.folder());
-        return access_denied;
-    }
-    parked.id = files.next_parked++;
-    parked.read_only = read_only(st);
-    files.parked[parked.id] = ParkedFile{to.folder(), name, source.folder, source.real_name, source.host_name, from.drive, st};
-    return ok;
-}
-
-int unpark_file(Files& files, const Parked& parked, const std::string& to, bool replace) {
-    ParkedFile* f = parked_file(files, parked);
-    if (!f) return file_not_found;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Place place;
-        if (int e = new_name(files, to, place); e != ok) return e;
-        if (place.drive != f->drive) return not_same_device;
-        const Entry target = look_up(files, place.folder(), place.name);
-        int result = ok;
-        if (!target.taken) {
-            const std::string name = host_name_for(f->seen_name, place.name);
-            result = rename_new(f->folder, f->name, place.folder(), name);
-            if (result == dos::file_exists) {
-                // Someone else took the name after the folder was read.
-                listing(files, place.folder(), true);
-                continue;
-            }
-            if (result == ok) note(files, place.folder(), name, true);
-        } else if (!target.visible || !S_ISREG(target.st.st_mode) || !replace || read_only(target.st)) {
-            return access_denied;
-        } else if (!same_file(target.st, f->st)) {
-            // The host rename replaces the old file in one step, so a
-            // failure leaves it in place.
-            result = renameat(f->folder.get(), f->name.c_str(), target.folder.get(), target.real_name.c_str()) == 0 ? ok : from_errno(errno);
-        } else if (target.link && same_folder(target.folder, f->folder) && target.real_name == f->name) {
-            // A link to the parked file itself: the file takes the link's place.
-            result = renameat(f->folder.get(), f->name.c_str(), place.folder().get(), target.host_name.c_str()) == 0 ? ok : from_errno(errno);
-        } else {
-            // Another name of the same file: the file is there already.
-            result = unlinkat(f->folder.get(), f->name.c_str(), 0) == 0 ? ok : from_errno(errno);
-        }
-        if (result == ok) {
-            changed(files, target.taken ? target.folder : place.folder());
-            changed(files, f->folder);
-            files.parked.erase(parked.id);
-        }
-        return result == dos::file_exists ? access_denied : result;
-    }
-    return access_denied;
-}
-
-int restore_parked(Files& files, const Parked& parked) {
-    ParkedFile* f = parked_file(files, parked);
-    if (!f) return file_not_found;
-    int result = rename_new(f->folder, f->name, f->home, f->home_name);
-    if (result != ok) return result == dos::file_exists ? access_denied : result;
-    note(files, f->home, f->home_name, true);
-    changed(files, f->folder);
-    files.parked.erase(parked.id);
-    return ok;
-}
-
-int drop_parked(Files& files, const Parked& parked) {
-    ParkedFile* f = parked_file(files, parked);
-    if (!f) return file_not_found;
-    if (unlinkat(f->folder.get(), f->name.c_str(), 0) != 0) return from_errno(errno);
-    changed(files, f->folder);
-    files.parked.erase(parked.id);
-    return ok;
-}
-
-int copy_file(Files& files, const std::string& from, const std::string& to, bool replace) {
-    Place place;
-    Entry source;
-    if (int e = find_file(files, from, place, source); e != ok) return e;
-    Fd in(openat(source.folder.get(), source.real_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.fd < 0) return from_errno(errno);
-    return copy_from(files, in.fd, source.host_name, to, replace);
-}
-
-int copy_parked(Files& files, const Parked& from, const std::string& to, bool replace) {
-    ParkedFile* f = parked_file(files, from);
-    if (!f) return file_not_found;
-    Fd in(openat(f->folder.get(), f->name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.fd < 0) return from_errno(errno);
-    return copy_from(files, in.fd, f->seen_name, to, replace, f);
-}
-
 int find_first(Files& files, const std::string& pattern, SearchRecord& record) {
     record = SearchRecord{};
     Place place = resolve(files, pattern);
@@ -653,29 +398,6 @@ int find_next(Files& files, SearchRecord& record) {
     }
     record.name.clear();
     return no_more_files;
-}
-
-void recover_after(Files& files, int id, const std::string& folder_path) {
-    const Place place = resolve(files, folder_path);
-    if (place.error != ok || !place.folder_itself()) return;
-    const Folder& folder = place.folder();
-    const std::string number = std::to_string(id);
-    const std::string parked_mark = ".$$$." + number + ".", copy_mark = "-" + number + "-";
-    for (const std::string& name : read_folder(folder)) {
-        // ".TAG" and then ".$$$.ID.NAME" or "-ID-XXXXXX".
-        const std::size_t tag_end = name.find_first_of(".-", 1);
-        if (name[0] != '.' || tag_end == std::string::npos) continue;
-        const std::string_view rest = std::string_view(name).substr(tag_end);
-        if (rest.substr(0, parked_mark.size()) == parked_mark && rest.size() > parked_mark.size()) {
-            // A file it had taken away: back under its name, unless another
-            // took that name meanwhile.
-            const std::string home(rest.substr(parked_mark.size()));
-            if (rename_new(folder, name, folder, home) == ok) note(files, folder, home, true);
-        } else if (rest.substr(0, copy_mark.size()) == copy_mark && rest.size() == copy_mark.size() + 6) {
-            unlinkat(folder.get(), name.c_str(), 0);  // its unfinished copy
-        }
-    }
-    changed(files, folder);
 }
 
 int open_regular(Files& files, const std::string& path, std::string& host_path) {
