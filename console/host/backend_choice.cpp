@@ -12,6 +12,7 @@
 #include "window_backend.h"
 #endif
 #ifdef ZORBLATT_HAVE_TERMINAL
+#include "lines_backend.h"
 #include "terminal_backend.h"
 #endif
 #ifdef ZORBLATT_HAVE_BROWSER
@@ -102,6 +103,7 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
 
 std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& contract) {
 #ifdef ZORBLATT_HAVE_TERMINAL
+    if (contract.lines) return make_lines_backend({.mute = contract.mute});
     return make_terminal_backend(terminal_options_from_environment({.mute = contract.mute}));
 #else
     return nullptr;

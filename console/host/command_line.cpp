@@ -17,8 +17,11 @@ constexpr Option options[] = {
      "play in a window, not in full screen"},
     {"fullscreen", 0, nullptr, Action::run, {{{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "1"}}},
      "play in a window in full screen (Alt+Enter leaves it)"},
-    {"terminal", 0, nullptr, Action::run, {{{"ZORBLATT_CONSOLE", "terminal"}}},
-     "play in this terminal, in text and block characters"},
+    {"terminal", 0, "FORM", Action::run, {{{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", ""}}},
+     "play in this terminal. FORM: cells (the screen in text and block characters; the default) or lines "
+     "(the screen's text as plain lines, for a screen reader, a braille display, a pipe or a log; the "
+     "default where TERM is dumb or not set)",
+     true},
     {"headless", 0, nullptr, Action::run, {{{"ZORBLATT_CONSOLE", "headless"}}},
      "play with nothing shown and no sound, the keys from a key script"},
     {"keys", 0, "FILE", Action::run, {{{"ZORBLATT_KEYS", ""}}}, "the key script of a headless run"},
@@ -41,6 +44,9 @@ constexpr VariableHelp variables[] = {
      "window, terminal or headless. Without it: a window where there is a display (DISPLAY or WAYLAND_DISPLAY "
      "set and not empty, or SDL_VIDEODRIVER set), else the terminal the program runs in; with neither, a "
      "message and status 2"},
+    {"ZORBLATT_TERMINAL",
+     "cells or lines: the form of a terminal run (--terminal). Without it: lines where TERM is dumb or not set, "
+     "else cells"},
     {"ZORBLATT_KEYS", "the key script of a headless run"},
     {"ZORBLATT_SCREEN", "the path prefix of the screen dumps"},
     {"ZORBLATT_TRACE", "the trace file, appended to"},
@@ -109,7 +115,8 @@ std::variant<CommandLine, ContractError> read_command_line(std::string_view prog
     std::string short_options = "+:";  // stop at the first non-option; report a missing argument as ':'
     for (std::size_t i = 0; i < std::size(options); ++i) {
         const Option& o = options[i];
-        table.push_back({o.name, o.argument ? required_argument : no_argument, nullptr, value_of(i)});
+        const int has_arg = !o.argument ? no_argument : o.argument_optional ? optional_argument : required_argument;
+        table.push_back({o.name, has_arg, nullptr, value_of(i)});
         if (o.short_name) short_options += std::string(1, o.short_name) + (o.argument ? ":" : "");
     }
     table.push_back({nullptr, 0, nullptr, 0});
@@ -138,17 +145,20 @@ std::variant<CommandLine, ContractError> read_command_line(std::string_view prog
         }
         const std::string value = optarg ? optarg : "";
         const std::string dashed = std::string("--") + o->name;
-        if (o->argument && value.empty())
+        if (o->argument && value.empty() && (optarg || !o->argument_optional))
             return ContractError{with_hint(program, "option '" + dashed + "' needs a " + o->argument + ", not an empty text")};
         if (std::string_view(o->name) == "scale" && !window_scale_value(value))
             return ContractError{with_hint(program, dashed + " must be a whole number from 1 to 16, not \"" + value + "\"")};
         if (std::string_view(o->name) == "scaling" && !scaling_value(value))
             return ContractError{
                 with_hint(program, dashed + " must be \"sharp\", \"integer\" or \"nearest\", not \"" + value + "\"")};
+        if (std::string_view(o->name) == "terminal" && optarg && !terminal_form_value(value))
+            return ContractError{with_hint(program, dashed + " must be \"cells\" or \"lines\", not \"" + value + "\"")};
         for (const auto& [variable, fixed] : o->sets) {
-            if (variable.empty()) continue;
-            line.variables.emplace_back(variable, o->argument ? value : std::string(fixed));
-            set[std::string(variable)] = line.variables.back().second;
+            const std::string v = fixed.empty() ? value : std::string(fixed);
+            if (variable.empty() || v.empty()) continue;
+            line.variables.emplace_back(variable, v);
+            set[std::string(variable)] = v;
         }
     }
     if (optind < argc) {

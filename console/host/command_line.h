@@ -31,10 +31,11 @@ struct Option {
     char short_name;       // 0 for none
     const char* argument;  // the argument's name; nullptr when it takes none
     CommandLine::Action action;
-    // The variables it stands for and their values; an option with an
-    // argument sets its one variable to the argument.
+    // The variables it stands for and their values; a variable without a
+    // value is set to the option's argument (when it is given).
     std::array<std::pair<std::string_view, std::string_view>, 2> sets;
     std::string_view text;
+    bool argument_optional = false;  // --name alone, or --name=ARGUMENT
 };
 
 // A variable of the run contract, as --help and the manual page show it.

@@ -93,7 +93,7 @@ std::vector<std::pair<std::string, std::string>> keys_of(const Program& p) {
 std::string option_term(const Option& o) {
     std::string term = o.short_name ? std::string("-") + o.short_name + ", " : std::string("    ");
     term += std::string("--") + o.name;
-    if (o.argument) term += std::string(" ") + o.argument;
+    if (o.argument) term += o.argument_optional ? "[=" + std::string(o.argument) + "]" : std::string(" ") + o.argument;
     return term;
 }
 
@@ -102,7 +102,7 @@ std::string option_variables(const Option& o) {
     std::string out;
     for (const auto& [variable, value] : o.sets) {
         if (variable.empty()) continue;
-        out += (out.empty() ? "" : " ") + std::string(variable) + (o.argument ? "" : "=" + std::string(value));
+        out += (out.empty() ? "" : " ") + std::string(variable) + (value.empty() ? "" : "=" + std::string(value));
     }
     return out.empty() ? out : "[" + out + "]";
 }
@@ -192,6 +192,7 @@ std::string manual_page(std::span<const Program> programs, std::span<const std::
     for (const Option& o : command_line_options()) {
         out += ".TP\n";
         if (o.short_name) out += ".BR \\-" + std::string(1, o.short_name) + " \", \" " + roff_option(o.name);
+        else if (o.argument && o.argument_optional) out += ".BI " + roff_option(o.name) + " \"[=\" " + o.argument + " ]";
         else if (o.argument) out += ".BI " + roff_option(o.name) + " \" " + o.argument + "\"";
         else out += ".B " + roff_option(o.name);
         const std::string vars = option_variables(o);

@@ -35,6 +35,8 @@ std::optional<std::string> scaling_value(std::string_view text) {
     return std::string(text);
 }
 
+bool terminal_form_value(std::string_view text) { return text == "cells" || text == "lines"; }
+
 Environment process_environment() {
     return [](std::string_view name) -> std::optional<std::string> {
         const char* v = std::getenv(std::string(name).c_str());
@@ -71,6 +73,14 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     } else {
         return bad_value("ZORBLATT_CONSOLE", "\"window\", \"headless\" or \"terminal\"", kind);
     }
+
+    // A terminal that cannot place the cursor (TERM=dumb: an editor's shell
+    // buffer, a serial line), or that names no kind at all, gets lines.
+    const std::string form = value_or(env, "ZORBLATT_TERMINAL", "");
+    if (!form.empty() && !terminal_form_value(form))
+        return bad_value("ZORBLATT_TERMINAL", "\"cells\" or \"lines\"", form);
+    const std::string term = value_or(env, "TERM", "");
+    c.lines = c.kind == RunContract::Kind::terminal && (form == "lines" || (form.empty() && (term.empty() || term == "dumb")));
 
     const std::string chain = value_or(env, "ZORBLATT_CHAIN", "follow");
     if (chain != "follow" && chain != "stop") return bad_value("ZORBLATT_CHAIN", "\"follow\" or \"stop\"", chain);

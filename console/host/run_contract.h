@@ -26,6 +26,8 @@ struct RunContract {
     std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start
     std::size_t keys_resume = 0;              // ZORBLATT_KEYS_POS, left by an exec start
     std::string path;                         // PATH, where programs outside the table are found
+    bool lines = false;                       // a terminal run writes the screen as plain lines:
+                                              // ZORBLATT_TERMINAL=lines, or TERM dumb or unset
     bool report_timing = false;               // ZORBLATT_DEBUG_TIMING=1: the window reports its timings
     bool exec_starts = false;                 // ZORBLATT_START=exec: every start by exec, as
                                               // for a name outside the table (for comparison in tests)
@@ -50,6 +52,8 @@ struct ContractError {
 // --scaling): nothing when the text is not one.
 std::optional<int> window_scale_value(std::string_view text);
 std::optional<std::string> scaling_value(std::string_view text);
+// The values of ZORBLATT_TERMINAL (and --terminal=FORM): "cells" or "lines".
+bool terminal_form_value(std::string_view text);
 
 // Reads the run contract; an unknown value, or no way to show the programs
 // when the back-end is left to the default, is an error. on_terminal:

@@ -70,9 +70,49 @@ std::vector<std::string> RowWriter::due(double now_ms) {
     return take(which);
 }
 
+bool RowWriter::settled(double now_ms) const {
+    return now_ms - screen_changed_at_ >= pacing_.still_ms && shown_ == written_;
+}
+
+bool RowWriter::written_apart_from(int row) {
+    follow_scrolling();
+    for (std::size_t r = 0; r < shown_.size(); ++r) {
+        if (static_cast<int>(r) != row && shown_[r] != written_[r]) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> RowWriter::flush() { return take(std::vector<bool>(shown_.size(), true)); }
 
+// A screen that scrolled holds what was written, higher up: the reader has
+// those rows already. The shift under which most of the written rows with
+// text stand on the screen again, if it beats none.
+void RowWriter::follow_scrolling() {
+    const int n = static_cast<int>(shown_.size());
+    auto standing = [&](int k) {
+        int count = 0;
+        for (int r = 0; r + k < n; ++r) {
+            const auto& row = shown_[static_cast<std::size_t>(r)];
+            count += !row.empty() && row == written_[static_cast<std::size_t>(r + k)];
+        }
+        return count;
+    };
+    int best_k = 0, best = standing(0);
+    for (int k = 1; k < n; ++k) {
+        if (const int m = standing(k); m > best) best = m, best_k = k;
+    }
+    if (best_k == 0) return;
+    // Rows that stayed where they were (a status row below the scrolling
+    // ones) stay written too.
+    std::vector<std::string> shifted(written_.begin() + best_k, written_.end());
+    shifted.resize(written_.size());
+    for (std::size_t r = 0; r < shown_.size(); ++r) {
+        if (shown_[r] != written_[r]) written_[r] = std::move(shifted[r]);
+    }
+}
+
 std::vector<std::string> RowWriter::take(const std::vector<bool>& which) {
+    follow_scrolling();
     std::vector<std::string> out;
     for (std::size_t r = 0; r < shown_.size(); ++r) {
         if (!which[r] || shown_[r] == written_[r]) continue;

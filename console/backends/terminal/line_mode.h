@@ -27,7 +27,8 @@ struct Pacing {
 // Follows the rows shown and says which ones to write: each row that
 // differs from what was last written for it, in the order of the rows, once
 // the screen (or that row, see Pacing) has been still. A row that became
-// blank is not written; a row that changed and changed back is not either.
+// blank is not written; a row that changed and changed back is not either;
+// rows that scrolled up are not written again.
 class RowWriter {
 public:
     explicit RowWriter(Pacing pacing = {}) : pacing_(pacing) {}
@@ -41,8 +42,17 @@ public:
     // Every row not yet written, at once (the run ends).
     std::vector<std::string> flush();
 
+    // True when the screen has been still for the moment and every row of
+    // it is written: what the screen asks has been said.
+    bool settled(double now_ms) const;
+
+    // True when every row but `row` (from 0) is written: the reader has the
+    // screen but for the row being typed into.
+    bool written_apart_from(int row);
+
 private:
     std::vector<std::string> take(const std::vector<bool>& which);
+    void follow_scrolling();
 
     Pacing pacing_;
     std::vector<std::string> shown_ = std::vector<std::string>(25);

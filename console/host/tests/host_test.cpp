@@ -60,6 +60,28 @@ TEST(RunContractValue, ChoosesTheBackEndFromTheEnvironment) {
     EXPECT_EQ(std::get<RunContract>(display_first).kind, RunContract::Kind::window);
 }
 
+TEST(RunContractValue, TerminalsThatCannotPlaceTheCursorGetLines) {
+    struct Case {
+        std::map<std::string, std::string> vars;
+        bool lines;
+    } cases[] = {
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"TERM", "xterm-256color"}}, false},
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"TERM", "dumb"}}, true},
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"TERM", ""}}, true},
+        {{{"ZORBLATT_CONSOLE", "terminal"}}, true},
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"TERM", "dumb"}, {"ZORBLATT_TERMINAL", "cells"}}, false},
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"TERM", "xterm"}, {"ZORBLATT_TERMINAL", "lines"}}, true},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_TERMINAL", "lines"}}, false},  // only a terminal run
+        {{{"DISPLAY", ":0"}, {"TERM", "dumb"}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(contract_of(c.vars).lines, c.lines) << testing::PrintToString(c.vars);
+    // The default without a display, in a dumb terminal.
+    auto dumb = read_run_contract(environment_of({{"TERM", "dumb"}}), true);
+    ASSERT_TRUE(std::holds_alternative<RunContract>(dumb));
+    EXPECT_EQ(std::get<RunContract>(dumb).kind, RunContract::Kind::terminal);
+    EXPECT_TRUE(std::get<RunContract>(dumb).lines);
+}
+
 TEST(RunContractValue, RefusesWhatItCannotDo) {
     // No display, for the window by default or asked for by name.
     for (const auto& vars : {std::map<std::string, std::string>{{"DISPLAY", ""}},
@@ -89,6 +111,8 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
          "ZORBLATT_SCALE must be a whole number from 1 to 16, not \"17\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_SCALING", "smooth"}},
          "ZORBLATT_SCALING must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
+        {{{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", "braille"}},
+         "ZORBLATT_TERMINAL must be \"cells\" or \"lines\", not \"braille\""},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(c.vars), c.message);
 }
@@ -150,6 +174,8 @@ TEST(CommandLine, AnOptionIsTheVariableItStandsFor) {
         {{"--headless"}, {{"ZORBLATT_CONSOLE", "headless"}}},
         {{"--head"}, {{"ZORBLATT_CONSOLE", "headless"}}},  // an abbreviation, as GNU options allow
         {{"--terminal"}, {{"ZORBLATT_CONSOLE", "terminal"}}},
+        {{"--terminal=lines"}, {{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", "lines"}}},
+        {{"--term=cells"}, {{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", "cells"}}},
         {{"--window"}, {{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "0"}}},
         {{"--fullscreen"}, {{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "1"}}},
         {{"--headless", "--keys", "k.txt", "--screen=/tmp/s", "--trace", "t.txt"},
@@ -217,6 +243,9 @@ TEST(CommandLine, RefusesBadOptionsWithAMessageAndStatus2) {
         {{"--scaling", "smooth"}, "--scaling must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
         {{"--headless", "--keys", ""}, "option '--keys' needs a FILE, not an empty text"},
         {{"--window", "--keys", "k.txt"}, "--keys is for a headless run, which reads a key script: add --headless"},
+        {{"--terminal=braille"}, "--terminal must be \"cells\" or \"lines\", not \"braille\""},
+        {{"--terminal="}, "option '--terminal' needs a FORM, not an empty text"},
+        {{"--terminal", "lines"}, "unexpected argument 'lines': the programs take none"},  // only with "="
     };
     for (const auto& c : cases) {
         auto line = line_of(c.args, {{"DISPLAY", ":0"}});
@@ -258,6 +287,9 @@ TEST(CommandLine, HelpAndTheManualPageSayWhatTheTablesHold) {
     EXPECT_NE(page.find(".TP\n.B Alt+F3\nanother \\-\\- key\n"), std::string::npos) << page;
     EXPECT_NE(page.find(".B \\-\\-list\\-programs\n"), std::string::npos);
     EXPECT_NE(page.find(".BI \\-\\-keys \" FILE\"\n"), std::string::npos);
+    // An optional argument, given only with "=".
+    EXPECT_NE(help.find("    --terminal[=FORM]"), std::string::npos) << help;
+    EXPECT_NE(page.find(".BI \\-\\-terminal \"[=\" FORM ]\n"), std::string::npos) << page;
     EXPECT_NE(page.find("seventy-ninth"), std::string::npos);  // a hyphen in a word stays one
 }
 

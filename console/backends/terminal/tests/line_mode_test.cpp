@@ -80,6 +80,14 @@ TEST(LineModeWriter, WritesChangedRowsOnceTheScreenIsStill) {
           {1500, {}, {"menu"}},
           {1600, Rows{{0, "Time: 16"}, {2, "menu"}}, {}}},
          {"Time: 16"}},
+        {"rows that scrolled up are not written again",
+         {{0, Rows{{20, "> look"}, {21, "You are in a cave."}, {22, "Exits: W"}, {23, ">"}, {24, "status"}}, {}},
+          {300, {}, {"> look", "You are in a cave.", "Exits: W", ">", "status"}},
+          {400, Rows{{18, "> look"}, {19, "You are in a cave."}, {20, "Exits: W"}, {21, "> get"}, {22, "Taken."},
+                     {23, ">"}, {24, "status"}},
+           {}},
+          {700, {}, {"> get", "Taken."}}},
+         {}},
         {"the end of the run writes what is still pending, at once",
          {{0, Rows{{0, "Bye"}}, {}}, {100, {}, {}}},
          {"Bye"}},
@@ -93,6 +101,24 @@ TEST(LineModeWriter, WritesChangedRowsOnceTheScreenIsStill) {
         EXPECT_EQ(w.flush(), c.flushed) << c.what;
         EXPECT_TRUE(w.flush().empty()) << c.what;
     }
+}
+
+TEST(LineModeWriter, SettledOnceTheStillScreenIsWritten) {
+    RowWriter w;
+    EXPECT_FALSE(w.settled(0));  // nothing has been still for the moment yet
+    EXPECT_TRUE(w.settled(300));
+    w.show(screen({{3, "Question 1"}}), 1000);
+    EXPECT_FALSE(w.settled(1299));
+    EXPECT_FALSE(w.settled(1300));  // still, but not yet written
+    EXPECT_EQ(w.due(1300), std::vector<std::string>{"Question 1"});
+    EXPECT_TRUE(w.settled(1300));
+    // Typing into a row leaves the rest of the screen written.
+    w.show(screen({{3, "Question 1"}, {5, "> lo"}}), 1400);
+    EXPECT_FALSE(w.settled(1400));
+    EXPECT_TRUE(w.written_apart_from(5));
+    EXPECT_FALSE(w.written_apart_from(4));
+    w.show(screen({{3, "Question 1"}, {4, "Wrong."}, {5, "> look"}}), 1500);
+    EXPECT_FALSE(w.written_apart_from(5));
 }
 
 TEST(LineModeRows, TextModesAsTheirCharacters) {

@@ -1,0 +1,369 @@
+#include "lines_backend.h"
+
+#include "keyscript.h"
+#include "term_input.h"
+
+#include <console_keys>
+
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+#include "speaker_stream.h"
+#endif
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace console {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keys typed faster than the program reads them wait here.
+constexpr std::size_t max_waiting_keys = 64;
+// A program that falls this far behind real time is not hurried to catch up.
+constexpr auto max_lag = std::chrono::milliseconds(250);
+
+class LinesBackend final : public Backend {
+public:
+    static std::unique_ptr<LinesBackend> open(const LinesOptions& options);
+    ~LinesBackend() override { restore(); }
+    LinesBackend(const LinesBackend&) = delete;
+    LinesBackend& operator=(const LinesBackend&) = delete;
+
+    bool realtime() const override { return true; }
+    // The cursor is no text: it stays out of the rows.
+    bool draws_cursor() const override { return true; }
+    void present(const Frame& frame, bool changed, double now_ms) override;
+    void speaker(double at_ms, float hz) override;
+    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
+    bool input_exhausted() const override { return exhausted_; }
+    void sleep_until(double now_ms) override;
+    void start_program(std::string_view name) override;
+    void finish(double now_ms) override;
+
+private:
+    explicit LinesBackend(const LinesOptions& options) : options_(options), writer_(options.pacing) {}
+    bool set_up();
+    void restore();
+    double real_ms() const;
+    void write_rows(const std::vector<std::string>& rows);
+    void write_line(const std::string& line);
+    void read_input();
+    void handle_input();
+    void handle(const term::InputEvent& e);
+    void prompt_key(const term::TermKey& k);
+    void add_key(std::string key);
+    void wait_events(Clock::time_point deadline);
+
+    LinesOptions options_;
+    lines::RowWriter writer_;
+    Frame frame_;
+    bool have_frame_ = false;
+    bool finished_ = false;
+    bool output_gone_ = false;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point origin_ = Clock::now();  // real time of virtual time 0
+
+    // Input.
+    bool keys_from_terminal_ = false;
+    bool raw_ = false;
+    termios saved_{};
+    std::string inbuf_;
+    Clock::time_point last_input_{};
+    std::deque<std::string> keys_;
+    bool input_ended_ = false;
+    std::optional<double> waiting_since_;  // the program waits for a key from a pipe since then
+    bool seen_waiting_ = false;            // and a frame has shown the screen it waits with
+    bool exhausted_ = false;               // the pipe's keys are used up and the last screen written
+    std::optional<std::string> prompt_;
+    bool quit_ = false;
+    bool quit_sent_ = false;
+
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    std::unique_ptr<SpeakerStream> sound_;  // none: silent
+#endif
+};
+
+std::unique_ptr<LinesBackend> LinesBackend::open(const LinesOptions& options) {
+    std::unique_ptr<LinesBackend> b(new LinesBackend(options));
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (options.sound) b->sound_ = SpeakerStream::open(options.mute, 50);
+#endif
+    if (!b->set_up()) return nullptr;
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (b->sound_) b->sound_->start();
+#endif
+    return b;
+}
+
+bool LinesBackend::set_up() {
+    keys_from_terminal_ = ::isatty(options_.in_fd) == 1;
+    if (keys_from_terminal_) {
+        if (::tcgetattr(options_.in_fd, &saved_) != 0) {
+            std::fprintf(stderr, "cannot read the terminal's settings: %s\n", std::strerror(errno));
+            return false;
+        }
+        termios raw = saved_;
+        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(options_.in_fd, TCSANOW, &raw);
+        raw_ = true;
+    }
+    // A reader that went away must not end the program by SIGPIPE.
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &sa, nullptr);
+    start_ = origin_ = Clock::now();
+    return true;
+}
+
+void LinesBackend::restore() {
+    if (!raw_) return;
+    raw_ = false;
+    ::tcsetattr(options_.in_fd, TCSADRAIN, &saved_);
+}
+
+double LinesBackend::real_ms() const {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+}
+
+// ---------------------------------------------------------------- the lines
+
+void LinesBackend::write_line(const std::string& line) {
+    if (output_gone_) return;
+    // A terminal whose keys are raw may not turn a line feed into a new line.
+    std::string_view s = line;
+    std::string out;
+    out.reserve(line.size() + 2);
+    out += s;
+    out += ::isatty(options_.out_fd) == 1 ? "\r\n" : "\n";
+    std::string_view rest = out;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(options_.out_fd, rest.data(), rest.size());
+        if (n > 0) {
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{options_.out_fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            // Nobody reads the lines any more: the program ends as if its window closed.
+            output_gone_ = true;
+            quit_ = true;
+            return;
+        }
+    }
+}
+
+void LinesBackend::write_rows(const std::vector<std::string>& rows) {
+    for (const std::string& r : rows) write_line(r);
+}
+
+void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
+    (void)now_ms;
+    if (finished_) return;
+    const double now = real_ms();
+    if (!have_frame_ || changed || frame.cells != frame_.cells || frame.width != frame_.width ||
+        frame.cursor != frame_.cursor) {
+        frame_ = frame;
+        have_frame_ = true;
+        writer_.show(lines::frame_rows(frame_), now);
+    }
+    seen_waiting_ = waiting_since_.has_value();
+    write_rows(writer_.due(now));
+}
+
+// ---------------------------------------------------------------- keys
+
+void LinesBackend::read_input() {
+    if (input_ended_) return;
+    char buf[4096];
+    for (;;) {
+        pollfd p{options_.in_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+        const ssize_t n = ::read(options_.in_fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            input_ended_ = true;
+            // The terminal is gone: the program ends as if its window closed.
+            // Keys from elsewhere end the run once they are used up.
+            if (keys_from_terminal_) quit_ = true;
+            return;
+        }
+        inbuf_.append(buf, static_cast<std::size_t>(n));
+        last_input_ = Clock::now();
+        if (static_cast<std::size_t>(n) < sizeof buf) return;
+    }
+}
+
+void LinesBackend::handle_input() {
+    if (inbuf_.empty()) return;
+    const auto timeout = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(options_.escape_timeout_ms));
+    const bool flush = input_ended_ || Clock::now() >= last_input_ + timeout;
+    const term::ParsedInput parsed = term::parse_input(inbuf_, flush);
+    inbuf_.erase(0, parsed.used);
+    for (const auto& e : parsed.events) handle(e);
+}
+
+void LinesBackend::handle(const term::InputEvent& e) {
+    if (e.kind != term::InputEvent::Kind::key) return;
+    if (prompt_) {
+        prompt_key(e.key);
+        return;
+    }
+    if (e.key.ch == U']' && e.key.ctrl && !e.key.alt) {
+        prompt_ = std::string();
+        write_line("key name: (Enter types it, Esc cancels; q alone leaves)");
+        return;
+    }
+    add_key(term::pc_key(e.key));
+}
+
+void LinesBackend::add_key(std::string key) {
+    if (key.empty() || keys_.size() >= max_waiting_keys) return;
+    keys_.push_back(std::move(key));
+}
+
+void LinesBackend::prompt_key(const term::TermKey& k) {
+    std::string& text = *prompt_;
+    if (k.name == "Esc") {
+        prompt_.reset();
+    } else if (k.name == "Enter" && !k.ctrl) {
+        if (text.empty()) {
+            prompt_.reset();
+        } else if (auto key = key_for_name(text)) {
+            add_key(*key);
+            prompt_.reset();
+        } else {
+            write_line("no key \"" + text + "\"; key name:");
+            text.clear();
+        }
+    } else if (k.name == "Backspace") {
+        if (!text.empty()) text.pop_back();
+    } else if (k.ch == U']' && k.ctrl) {
+        add_key(keys::character(29));
+        prompt_.reset();
+    } else if (k.name.empty() && !k.ctrl && !k.alt && k.ch > 32 && k.ch < 127) {
+        if (text.empty() && (k.ch == U'q' || k.ch == U'Q')) {
+            quit_ = true;
+            prompt_.reset();
+            return;
+        }
+        if (text.size() < 24) text += static_cast<char>(k.ch);
+    }
+}
+
+void LinesBackend::poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) {
+    (void)now_ms;
+    read_input();
+    handle_input();
+    if (keys_from_terminal_) {
+        for (auto& k : keys_) sink.key(std::move(k));
+        keys_.clear();
+    } else if (looking && buffer_empty) {
+        // Keys from a pipe come as fast as it is read: one at a time, each
+        // once a frame has shown the screen the program waits with and its
+        // text is written: all of it, or all but the row the cursor types in
+        // (or once the screen has not come to rest for a long while).
+        const double now = real_ms();
+        if (!waiting_since_) waiting_since_ = now;
+        write_rows(writer_.due(now));
+        const bool said =
+            seen_waiting_ && (writer_.settled(now) || (frame_.cursor.row > 0 && !keys_.empty() &&
+                                                       writer_.written_apart_from(frame_.cursor.row - 1)));
+        if (!keys_.empty() && (said || now - *waiting_since_ >= options_.pacing.patience_ms)) {
+            sink.key(std::move(keys_.front()));
+            keys_.pop_front();
+            waiting_since_.reset();
+            seen_waiting_ = false;
+        } else if (keys_.empty() && input_ended_ && inbuf_.empty() && said) {
+            // The run ends as a key script's does, its last screen written.
+            exhausted_ = true;
+        }
+    }
+    if (quit_ && !quit_sent_) {
+        quit_sent_ = true;
+        sink.quit();
+    }
+}
+
+void LinesBackend::wait_events(Clock::time_point deadline) {
+    const auto now = Clock::now();
+    int timeout = 0;
+    if (deadline > now) timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+    if (input_ended_) {
+        if (timeout > 0) ::poll(nullptr, 0, timeout);
+        return;
+    }
+    pollfd p{options_.in_fd, POLLIN, 0};
+    ::poll(&p, 1, timeout);
+}
+
+// ---------------------------------------------------------------- sound and time
+
+void LinesBackend::speaker(double at_ms, float hz) {
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (sound_) sound_->speaker(at_ms, hz);
+#else
+    (void)at_ms;
+    (void)hz;
+#endif
+}
+
+void LinesBackend::sleep_until(double now_ms) {
+    if (!std::isfinite(now_ms) || finished_) return;
+    const auto target = origin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(now_ms));
+    for (;;) {
+        if (quit_) return;
+        const auto now = Clock::now();
+        if (now > target + max_lag) {
+            origin_ += now - target;
+            return;
+        }
+        if (now >= target) return;
+        wait_events(target);
+        read_input();
+        handle_input();
+    }
+}
+
+void LinesBackend::start_program(std::string_view name) {
+    (void)name;
+    origin_ = Clock::now();
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (sound_) sound_->restart_clock();
+#endif
+}
+
+void LinesBackend::finish(double now_ms) {
+    (void)now_ms;
+    if (finished_) return;
+    finished_ = true;
+    write_rows(writer_.flush());
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (sound_) sound_->drain();
+    sound_.reset();
+#endif
+    restore();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_lines_backend(const LinesOptions& options) { return LinesBackend::open(options); }
+
+}  // namespace console
