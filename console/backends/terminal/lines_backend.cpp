@@ -144,12 +144,9 @@ double LinesBackend::real_ms() const {
 
 void LinesBackend::write_line(const std::string& line) {
     if (output_gone_) return;
-    // A terminal whose keys are raw may not turn a line feed into a new line.
-    std::string_view s = line;
-    std::string out;
-    out.reserve(line.size() + 2);
-    out += s;
-    out += ::isatty(options_.out_fd) == 1 ? "\r\n" : "\n";
+    // The terminal's output settings are left as they are: a terminal
+    // makes a line feed a new line itself.
+    const std::string out = line + "\n";
     std::string_view rest = out;
     while (!rest.empty()) {
         const ssize_t n = ::write(options_.out_fd, rest.data(), rest.size());

@@ -1,0 +1,247 @@
+// The line mode through the real executable: under a pseudo-terminal
+// (TERM=dumb and no TERM at all, where it is the default) and through
+// pipes. The quiz's questions and the adventure's answers come as plain
+// lines, in order, each once, with no escape sequence anywhere.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The lines of a text, without a carriage return at their ends and without
+// the blanks before them.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line.erase(0, line.find_first_not_of(' '));
+        out.push_back(line);
+        start = end + 1;
+    }
+    return out;
+}
+
+// Every expected line is in the output once, and they come in this order.
+void expect_in_order_once(const std::string& output, const std::vector<std::string>& expected) {
+    const auto lines = lines_of(output);
+    std::size_t last = 0;
+    bool first = true;
+    for (const std::string& want : expected) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == want) at.push_back(i);
+        }
+        ASSERT_EQ(at.size(), 1u) << "\"" << want << "\" in:\n" << output;
+        EXPECT_TRUE(first || at[0] > last) << "\"" << want << "\" out of order in:\n" << output;
+        last = at[0];
+        first = false;
+    }
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+}
+
+// The environment of a run without a display: TERM as given (none for nullopt).
+std::vector<std::string> environment(std::optional<std::string> term) {
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "ZORBLATT_MUTE=1", "SDL_AUDIODRIVER=dummy"};
+    if (term) env.push_back("TERM=" + *term);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+    std::vector<char*> out;
+    for (auto& w : words) out.push_back(w.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Waits for the process to end; kills it when it has not within the bound
+// (a guard against a hang, not a measure of speed). Its exit status, or -1.
+int wait_exit(pid_t pid, int seconds = 60) {
+    const auto give_up = Clock::now() + std::chrono::seconds(seconds);
+    int st = 0;
+    while (::waitpid(pid, &st, WNOHANG) == 0) {
+        if (Clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &st, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// A program of the disk on a pseudo-terminal of 80x25.
+class PtyRun {
+public:
+    PtyRun(const std::string& program, std::vector<std::string> args, std::vector<std::string> env) {
+        winsize ws{};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        const std::string path = (fs::path(ZORBLATT_DISK_DIR) / program).string();
+        args.insert(args.begin(), program);
+        auto argv = pointers(args);
+        auto envp = pointers(env);
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+        if (pid_ == 0) {
+            ::execve(path.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+    ~PtyRun() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    bool ok() const { return pid_ > 0; }
+
+    // Reads what the program writes until `text` is in it.
+    bool wait_for(const std::string& text, int seconds = 30) {
+        const auto give_up = Clock::now() + std::chrono::seconds(seconds);
+        while (output_.find(text) == std::string::npos) {
+            if (Clock::now() > give_up || !read_some(100)) return output_.find(text) != std::string::npos;
+        }
+        return true;
+    }
+    void type(std::string_view keys) { [[maybe_unused]] auto n = ::write(master_, keys.data(), keys.size()); }
+    // Reads to the end and waits for the exit status.
+    int end() {
+        const auto give_up = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < give_up && read_some(100)) {
+        }
+        ended_ = true;
+        return wait_exit(pid_);
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    // False once the terminal's other side is closed.
+    bool read_some(int timeout_ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) <= 0) return true;
+        char buf[4096];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output_.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool ended_ = false;
+    std::string output_;
+};
+
+// A program of the disk with its keys from a pipe and its output to a pipe.
+struct PipeRun {
+    int status = -1;
+    std::string output;
+
+    PipeRun(const std::string& program, std::vector<std::string> args, const std::string& keys) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        const std::string path = (fs::path(ZORBLATT_DISK_DIR) / program).string();
+        args.insert(args.begin(), program);
+        auto argv = pointers(args);
+        auto env = environment("xterm-256color");
+        auto envp = pointers(env);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
+            ::execve(path.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        // All keys at once, then the end of the input.
+        [[maybe_unused]] auto n = ::write(in[1], keys.data(), keys.size());
+        ::close(in[1]);
+        char buf[4096];
+        for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(got));
+        ::close(out[0]);
+        status = wait_exit(pid);
+    }
+};
+
+const std::vector<std::string> quiz_lines = {
+    "QUIZZARD TEST",  "Question #  1", "How do you spell relief?", "Question #  2",
+    "Is that your nose, or are you eating a banana?", "WRONG",
+};
+
+const std::vector<std::string> adventure_answers = {
+    "GLITTRIX",          "---> get treasure", "OK.", "---> inv", "You are carrying:", "---> help",
+    "I think you're beyond help.", "---> dance", "I don't understand.",
+};
+
+TEST(LineMode, QuizUnderADumbTerminalIsLines) {
+    PtyRun run("quizzard", {}, environment("dumb"));
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.wait_for("any other key to begin.")) << run.output();
+    run.type("x");
+    ASSERT_TRUE(run.wait_for("How do you spell relief?")) << run.output();
+    run.type("d");
+    ASSERT_TRUE(run.wait_for("<Space Bar> to continue.")) << run.output();
+    run.type(" ");
+    ASSERT_TRUE(run.wait_for("eating a banana?")) << run.output();
+    run.type("c");
+    ASSERT_TRUE(run.wait_for("WRONG")) << run.output();
+    run.type("\x1d" "q");  // Ctrl-] q leaves
+    EXPECT_EQ(run.end(), 0);
+    expect_in_order_once(run.output(), quiz_lines);
+}
+
+TEST(LineMode, AdventureWithNoTermIsLines) {
+    PtyRun run("glittrix", {}, environment(std::nullopt));
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.wait_for("Press any key to start.")) << run.output();
+    run.type("x");
+    ASSERT_TRUE(run.wait_for("Visible objects:  Treasure")) << run.output();
+    struct Step {
+        const char* command;
+        const char* answer;
+    } steps[] = {{"get treasure\r", "OK."}, {"inv\r", "You are carrying:"}, {"help\r", "beyond help."},
+                 {"dance\r", "I don't understand."}};
+    for (const Step& s : steps) {
+        run.type(s.command);
+        ASSERT_TRUE(run.wait_for(s.answer)) << run.output();
+    }
+    run.type("\x1d" "q");
+    EXPECT_EQ(run.end(), 0);
+    expect_in_order_once(run.output(), adventure_answers);
+}
+
+TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {
+    const PipeRun quiz("quizzard", {"--terminal=lines"}, "xd c");
+    EXPECT_EQ(quiz.status, 0) << quiz.output;
+    expect_in_order_once(quiz.output, quiz_lines);
+
+    const PipeRun adventure("glittrix", {"--terminal=lines"}, "xget treasure\rinv\rhelp\rdance\r");
+    EXPECT_EQ(adventure.status, 0) << adventure.output;
+    expect_in_order_once(adventure.output, adventure_answers);
+}
+
+}  // namespace
