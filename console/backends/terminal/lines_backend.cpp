@@ -1,6 +1,7 @@
 #include "lines_backend.h"
 
 #include "keyscript.h"
+#include "pacer.h"
 #include "term_input.h"
 
 #include <console_keys>
@@ -10,7 +11,6 @@
 #endif
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -26,12 +26,8 @@ namespace console {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Keys typed faster than the program reads them wait here.
-constexpr std::size_t max_waiting_keys = 64;
-// A program that falls this far behind real time is not hurried to catch up.
-constexpr auto max_lag = std::chrono::milliseconds(250);
+// Keys from a pipe are read no further ahead than this: the pipe holds the rest.
+constexpr std::size_t pipe_keys_ahead = 64;
 
 class LinesBackend final : public Backend {
 public:
@@ -45,7 +41,7 @@ public:
     bool draws_cursor() const override { return true; }
     void present(const Frame& frame, bool changed, double now_ms) override;
     void speaker(double at_ms, float hz) override;
-    void poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) override;
+    void poll_input(InputSink& sink) override;
     bool input_exhausted() const override { return exhausted_; }
     void sleep_until(double now_ms) override;
     void start_program(std::string_view name) override;
@@ -55,7 +51,6 @@ private:
     explicit LinesBackend(const LinesOptions& options) : options_(options), writer_(options.pacing) {}
     bool set_up();
     void restore();
-    double real_ms() const;
     void write_rows(const std::vector<std::string>& rows);
     void write_line(const std::string& line);
     void read_input();
@@ -63,7 +58,8 @@ private:
     void handle(const term::InputEvent& e);
     void prompt_key(const term::TermKey& k);
     void add_key(std::string key);
-    void wait_events(Clock::time_point deadline);
+    void hand_over_pipe_key(InputSink& sink);
+    void wait_events(double deadline_ms);
 
     LinesOptions options_;
     lines::RowWriter writer_;
@@ -71,23 +67,20 @@ private:
     bool have_frame_ = false;
     bool finished_ = false;
     bool output_gone_ = false;
-    Clock::time_point start_ = Clock::now();
-    Clock::time_point origin_ = Clock::now();  // real time of virtual time 0
+    Pacer pacer_;
 
     // Input.
     bool keys_from_terminal_ = false;
     bool raw_ = false;
     termios saved_{};
     std::string inbuf_;
-    Clock::time_point last_input_{};
-    std::deque<std::string> keys_;
+    double last_input_ms_ = 0;
+    std::deque<std::string> pipe_keys_;
     bool input_ended_ = false;
     std::optional<double> waiting_since_;  // the program waits for a key from a pipe since then
     bool seen_waiting_ = false;            // and a frame has shown the screen it waits with
     bool exhausted_ = false;               // the pipe's keys are used up and the last screen written
     std::optional<std::string> prompt_;
-    bool quit_ = false;
-    bool quit_sent_ = false;
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     std::unique_ptr<SpeakerStream> sound_;  // none: silent
@@ -126,7 +119,7 @@ bool LinesBackend::set_up() {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &sa, nullptr);
-    start_ = origin_ = Clock::now();
+    pacer_.restart();
     return true;
 }
 
@@ -134,10 +127,6 @@ void LinesBackend::restore() {
     if (!raw_) return;
     raw_ = false;
     ::tcsetattr(options_.in_fd, TCSADRAIN, &saved_);
-}
-
-double LinesBackend::real_ms() const {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
 }
 
 // ---------------------------------------------------------------- the lines
@@ -160,7 +149,7 @@ void LinesBackend::write_line(const std::string& line) {
         } else {
             // Nobody reads the lines any more: the program ends as if its window closed.
             output_gone_ = true;
-            quit_ = true;
+            pacer_.close();
             return;
         }
     }
@@ -173,7 +162,7 @@ void LinesBackend::write_rows(const std::vector<std::string>& rows) {
 void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
     (void)now_ms;
     if (finished_) return;
-    const double now = real_ms();
+    const double now = pacer_.now_ms();
     if (!have_frame_ || changed || frame.cells != frame_.cells || frame.width != frame_.width ||
         frame.cursor != frame_.cursor) {
         frame_ = frame;
@@ -189,29 +178,31 @@ void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
 void LinesBackend::read_input() {
     if (input_ended_) return;
     char buf[4096];
+    // A pipe is read only as far as its keys are wanted.
+    const std::size_t want = keys_from_terminal_ ? sizeof buf : 256;
     for (;;) {
+        if (!keys_from_terminal_ && pipe_keys_.size() >= pipe_keys_ahead) return;
         pollfd p{options_.in_fd, POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
-        const ssize_t n = ::read(options_.in_fd, buf, sizeof buf);
+        const ssize_t n = ::read(options_.in_fd, buf, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             input_ended_ = true;
             // The terminal is gone: the program ends as if its window closed.
             // Keys from elsewhere end the run once they are used up.
-            if (keys_from_terminal_) quit_ = true;
+            if (keys_from_terminal_) pacer_.close();
             return;
         }
         inbuf_.append(buf, static_cast<std::size_t>(n));
-        last_input_ = Clock::now();
-        if (static_cast<std::size_t>(n) < sizeof buf) return;
+        last_input_ms_ = pacer_.now_ms();
+        handle_input();
+        if (static_cast<std::size_t>(n) < want) return;
     }
 }
 
 void LinesBackend::handle_input() {
     if (inbuf_.empty()) return;
-    const auto timeout = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double, std::milli>(options_.escape_timeout_ms));
-    const bool flush = input_ended_ || Clock::now() >= last_input_ + timeout;
+    const bool flush = input_ended_ || pacer_.now_ms() >= last_input_ms_ + options_.escape_timeout_ms;
     const term::ParsedInput parsed = term::parse_input(inbuf_, flush);
     inbuf_.erase(0, parsed.used);
     for (const auto& e : parsed.events) handle(e);
@@ -232,8 +223,11 @@ void LinesBackend::handle(const term::InputEvent& e) {
 }
 
 void LinesBackend::add_key(std::string key) {
-    if (key.empty() || keys_.size() >= max_waiting_keys) return;
-    keys_.push_back(std::move(key));
+    if (keys_from_terminal_) {
+        pacer_.add_key(std::move(key));
+    } else if (!key.empty()) {
+        pipe_keys_.push_back(std::move(key));
+    }
 }
 
 void LinesBackend::prompt_key(const term::TermKey& k) {
@@ -257,7 +251,7 @@ void LinesBackend::prompt_key(const term::TermKey& k) {
         prompt_.reset();
     } else if (k.name.empty() && !k.ctrl && !k.alt && k.ch > 32 && k.ch < 127) {
         if (text.empty() && (k.ch == U'q' || k.ch == U'Q')) {
-            quit_ = true;
+            pacer_.close();
             prompt_.reset();
             return;
         }
@@ -265,50 +259,44 @@ void LinesBackend::prompt_key(const term::TermKey& k) {
     }
 }
 
-void LinesBackend::poll_input(InputSink& sink, double now_ms, bool looking, bool buffer_empty) {
-    (void)now_ms;
+void LinesBackend::poll_input(InputSink& sink) {
     read_input();
     handle_input();
-    if (keys_from_terminal_) {
-        for (auto& k : keys_) sink.key(std::move(k));
-        keys_.clear();
-    } else if (looking && buffer_empty) {
-        // Keys from a pipe come as fast as it is read: one at a time, each
-        // once a frame has shown the screen the program waits with and its
-        // text is written: all of it, or all but the row the cursor types in
-        // (or once the screen has not come to rest for a long while).
-        const double now = real_ms();
-        if (!waiting_since_) waiting_since_ = now;
-        write_rows(writer_.due(now));
-        const bool said =
-            seen_waiting_ && (writer_.settled(now) || (frame_.cursor.row > 0 && !keys_.empty() &&
-                                                       writer_.written_apart_from(frame_.cursor.row - 1)));
-        if (!keys_.empty() && (said || now - *waiting_since_ >= options_.pacing.patience_ms)) {
-            sink.key(std::move(keys_.front()));
-            keys_.pop_front();
-            waiting_since_.reset();
-            seen_waiting_ = false;
-        } else if (keys_.empty() && input_ended_ && inbuf_.empty() && said) {
-            // The run ends as a key script's does, its last screen written.
-            exhausted_ = true;
-        }
-    }
-    if (quit_ && !quit_sent_) {
-        quit_sent_ = true;
-        sink.quit();
+    if (!keys_from_terminal_) hand_over_pipe_key(sink);
+    pacer_.deliver(sink);
+}
+
+// Keys from a pipe come as fast as it is read: one at a time, each once a
+// frame has shown the screen the program waits with and its text is
+// written: all of it, or all but the row the cursor types in (or once the
+// screen has not come to rest for a long while).
+void LinesBackend::hand_over_pipe_key(InputSink& sink) {
+    const InputSink::Moment m = sink.moment();
+    if (!m.looking || !m.buffer_empty) return;
+    const double now = pacer_.now_ms();
+    if (!waiting_since_) waiting_since_ = now;
+    write_rows(writer_.due(now));
+    const bool said = seen_waiting_ && (writer_.settled(now) || (frame_.cursor.row > 0 && !pipe_keys_.empty() &&
+                                                                 writer_.written_apart_from(frame_.cursor.row - 1)));
+    if (!pipe_keys_.empty() && (said || now - *waiting_since_ >= options_.pacing.patience_ms)) {
+        sink.key(std::move(pipe_keys_.front()));
+        pipe_keys_.pop_front();
+        waiting_since_.reset();
+        seen_waiting_ = false;
+    } else if (pipe_keys_.empty() && input_ended_ && inbuf_.empty() && said) {
+        // The run ends as a key script's does, its last screen written.
+        exhausted_ = true;
     }
 }
 
-void LinesBackend::wait_events(Clock::time_point deadline) {
-    const auto now = Clock::now();
-    int timeout = 0;
-    if (deadline > now) timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
-    if (input_ended_) {
-        if (timeout > 0) ::poll(nullptr, 0, timeout);
-        return;
-    }
+void LinesBackend::wait_events(double deadline_ms) {
+    const double wait = deadline_ms - pacer_.now_ms();
+    const int timeout = wait > 0 ? static_cast<int>(std::ceil(wait)) : 0;
+    // Input is waited for while it is wanted; a pipe that is ahead, or at
+    // its end, is not.
+    const bool want_input = !input_ended_ && (keys_from_terminal_ || pipe_keys_.size() < pipe_keys_ahead);
     pollfd p{options_.in_fd, POLLIN, 0};
-    ::poll(&p, 1, timeout);
+    ::poll(&p, want_input ? 1 : 0, timeout);
 }
 
 // ---------------------------------------------------------------- sound and time
@@ -324,16 +312,13 @@ void LinesBackend::speaker(double at_ms, float hz) {
 
 void LinesBackend::sleep_until(double now_ms) {
     if (!std::isfinite(now_ms) || finished_) return;
-    const auto target = origin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(now_ms));
     for (;;) {
-        if (quit_) return;
-        const auto now = Clock::now();
-        if (now > target + max_lag) {
-            origin_ += now - target;
-            return;
-        }
-        if (now >= target) return;
-        wait_events(target);
+        if (pacer_.closed()) return;
+        const double ahead = pacer_.keep_pace(now_ms);
+        if (ahead <= 0) return;
+        double deadline = pacer_.now_ms() + ahead;
+        if (!inbuf_.empty()) deadline = std::min(deadline, last_input_ms_ + options_.escape_timeout_ms);
+        wait_events(deadline);
         read_input();
         handle_input();
     }
@@ -341,7 +326,7 @@ void LinesBackend::sleep_until(double now_ms) {
 
 void LinesBackend::start_program(std::string_view name) {
     (void)name;
-    origin_ = Clock::now();
+    pacer_.restart();
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     if (sound_) sound_->restart_clock();
 #endif
