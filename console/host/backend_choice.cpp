@@ -89,9 +89,11 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
     apply_window_state(options, contract.window_state);
     // What the user changes in the window is kept; what this run was asked
     // for stays the file's unless the user changes it too.
-    options.on_settings_changed = [settings, opened = settings_of(options), name = std::string(program_name),
+    options.on_settings_changed = [settings, last = settings_of(options), name = std::string(program_name),
                                    told = false](const WindowOptions& now) mutable {
-        const std::string problem = settings->save(changed_settings(settings->settings(), opened, settings_of(now)));
+        const Settings shown = settings_of(now);
+        const std::string problem = settings->save_changes(setting_changes(last, shown));
+        last = shown;
         if (!problem.empty() && !told) std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
         told = told || !problem.empty();
     };
@@ -147,12 +149,28 @@ std::variant<HostBackend, ContractError> make_backend(const RunContract& contrac
     auto* host = std::get_if<HostBackend>(&made);
     if (host && !contract.record_path.empty()) {
 #ifdef ZORBLATT_HAVE_MEDIA
-        host->backend = make_recording_backend(std::move(host->backend), {contract.record_path, contract.record_scale});
+        // A program started by exec goes on with the recording of the one before.
+        RecordOptions record{contract.record_path, contract.record_scale, {}};
+        if (const char* part = ::getenv(record_part_variable)) record.resume = part;
+        ::unsetenv(record_part_variable);
+        std::string problem;
+        host->backend = make_recording_backend(std::move(host->backend), record, &problem);
+        if (!host->backend) return ContractError{problem};
 #else
         return ContractError{"this build makes no recordings (ZORBLATT_RECORD)"};
 #endif
     }
     return made;
+}
+
+void finish_handed_over_recording([[maybe_unused]] const RunContract& contract) {
+#ifdef ZORBLATT_HAVE_MEDIA
+    const char* part = ::getenv(record_part_variable);
+    if (!part) return;
+    const std::string problem = finish_handed_over_recording({contract.record_path, contract.record_scale, part});
+    ::unsetenv(record_part_variable);
+    if (!problem.empty()) std::fprintf(stderr, "cannot write the recording %s: %s\n", contract.record_path.c_str(), problem.c_str());
+#endif
 }
 
 void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered) {

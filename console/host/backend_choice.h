@@ -27,4 +27,7 @@ std::variant<HostBackend, ContractError> make_backend(const RunContract& contrac
 // stands, for the next program to take up.
 void hand_over_for_exec(const HostBackend& host, std::size_t keys_buffered);
 
+// After an exec that failed: the recording handed over for it, finished here.
+void finish_handed_over_recording(const RunContract& contract);
+
 }  // namespace console

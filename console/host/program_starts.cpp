@@ -71,9 +71,12 @@ int start_outside(const Program& running, const std::string& name, const RunCont
                      std::string(running.name).c_str(), name.c_str(), std::string(running.name).c_str());
         return finish(running, con, contract, host, 127, failures);
     }
-    // The program after the exec could not tell that an output failed: the
-    // run ends here and says so. (A recording ends with this program.)
+    // Another program of this executable goes on with what the back-end
+    // keeps (a recording); for any other, a recording ends here. The program
+    // after the exec could not tell that an output failed: the run ends here
+    // and says so.
     collect(con, failures);
+    if (same_executable(file)) host.backend->hand_over_outputs(con.now_ms());
     note(failures, host.backend->write_outputs(con.now_ms()));
     if (!failures.empty()) {
         std::fprintf(stderr, "%s: not starting \"%s\", since an output of the run could not be written\n",
@@ -84,6 +87,7 @@ int start_outside(const Program& running, const std::string& name, const RunCont
     host.backend->finish(con.now_ms());
     host.backend.reset();
     const std::string reason = exec_program(file, name);
+    finish_handed_over_recording(contract);
     std::fprintf(stderr, "%s: cannot start \"%s\": %s\n", std::string(running.name).c_str(), file.c_str(),
                  reason.c_str());
     trace_exit(con, 127);

@@ -1,6 +1,8 @@
 #include "settings.h"
 
-#include "gif_recorder.h"  // write_file_whole
+#include "output_file.h"
+
+#include <quoted_text.h>
 
 #include <ini.h>
 
@@ -42,7 +44,8 @@ int take(void* user, const char* section_c, const char* name_c, const char* valu
     auto refuse = [&](std::string_view wanted) {
         // The reader goes on after a bad line and reports the first one.
         if (r.problem.empty())
-            r.problem = std::string(name) + " must be " + std::string(wanted) + ", not \"" + std::string(value) + "\"";
+            r.problem = zorblatt::quoted_text(name) + " must be " + std::string(wanted) + ", not \"" +
+                        zorblatt::quoted_text(value) + "\"";
         return 0;
     };
     if (section == "window" && name == "scale") {
@@ -62,13 +65,13 @@ int take(void* user, const char* section_c, const char* name_c, const char* valu
 
 }  // namespace
 
-Settings changed_settings(const Settings& file, const Settings& opened, const Settings& now) {
-    auto pick = [](const auto& kept, const auto& before, const auto& after) { return after != before ? after : kept; };
-    return {.scale = pick(file.scale, opened.scale, now.scale),
-            .fullscreen = pick(file.fullscreen, opened.fullscreen, now.fullscreen),
-            .scaling = pick(file.scaling, opened.scaling, now.scaling),
-            .mute = pick(file.mute, opened.mute, now.mute),
-            .volume = pick(file.volume, opened.volume, now.volume)};
+Settings setting_changes(const Settings& before, const Settings& after) {
+    auto pick = [](const auto& was, const auto& is) { return is != was ? is : std::nullopt; };
+    return {.scale = pick(before.scale, after.scale),
+            .fullscreen = pick(before.fullscreen, after.fullscreen),
+            .scaling = pick(before.scaling, after.scaling),
+            .mute = pick(before.mute, after.mute),
+            .volume = pick(before.volume, after.volume)};
 }
 
 std::filesystem::path settings_path(const std::function<std::optional<std::string>(std::string_view)>& env) {
@@ -79,24 +82,34 @@ std::filesystem::path settings_path(const std::function<std::optional<std::strin
     return {};
 }
 
-SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
+SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) { read(); }
+
+void SettingsFile::read() {
+    settings_ = {};
+    error_.clear();
     std::error_code ec;
     if (path_.empty() || !std::filesystem::exists(path_, ec)) return;
+    const std::string shown = zorblatt::quoted_text(path_.string());
+    if (std::filesystem::is_directory(path_, ec)) {
+        error_ = "the settings " + shown + " is a folder, not a file";
+        return;
+    }
     Reading r;
     const int result = ini_parse(path_.c_str(), take, &r);
     if (result == 0) {
         settings_ = r.settings;
     } else if (result < 0) {
-        error_ = "cannot read the settings " + path_.string();
+        error_ = "cannot read the settings " + shown;
     } else {
-        error_ = "settings " + path_.string() + ", line " + std::to_string(result) + ": " +
+        error_ = "settings " + shown + ", line " + std::to_string(result) + ": " +
                  (r.problem.empty() ? std::string("not a section, a name = value or a comment") : r.problem);
     }
 }
 
 std::string SettingsFile::save(const Settings& s) {
+    const std::string shown = zorblatt::quoted_text(path_.string());
     if (path_.empty()) return "no place for settings (neither XDG_CONFIG_HOME nor HOME is set)";
-    if (!error_.empty()) return "the settings " + path_.string() + " did not read; fix or remove it to keep changes";
+    if (!error_.empty()) return "the settings " + shown + " did not read; fix or remove it to keep changes";
     std::string text = "# ZORBLATT: the window's settings, written when they are changed in the window.\n";
     text += "[window]\n";
     if (s.scale) text += "scale = " + std::to_string(*s.scale) + "\n";
@@ -107,11 +120,28 @@ std::string SettingsFile::save(const Settings& s) {
     if (s.volume) text += "volume = " + std::to_string(*s.volume) + "\n";
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
-    if (ec) return "cannot make " + path_.parent_path().string() + ": " + ec.message();
-    if (!write_file_whole(path_.string(), std::vector<std::uint8_t>(text.begin(), text.end())))
-        return "cannot write " + path_.string() + ": " + std::strerror(errno);
+    if (ec) return "cannot make " + zorblatt::quoted_text(path_.parent_path().string()) + ": " + ec.message();
+    // A settings file that is a link (kept so by a dotfile manager) stays one.
+    if (auto problem = write_output(path_, text, {.follow_link = true}); !problem.empty())
+        return "cannot write " + shown + ": " + problem;
     settings_ = s;
     return {};
+}
+
+std::string SettingsFile::save_changes(const Settings& changes) {
+    // Another window may have changed other settings since this one read.
+    read();
+    if (!error_.empty() && !path_.empty()) return save(changes);  // refused, with the reason
+    Settings s = settings_;
+    auto take_change = [](auto& kept, const auto& changed) {
+        if (changed) kept = changed;
+    };
+    take_change(s.scale, changes.scale);
+    take_change(s.fullscreen, changes.fullscreen);
+    take_change(s.scaling, changes.scaling);
+    take_change(s.mute, changes.mute);
+    take_change(s.volume, changes.volume);
+    return save(s);
 }
 
 }  // namespace console

@@ -27,11 +27,11 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The settings to keep after a change in the window: those changed since
-// the window opened with `opened`, the rest as `file` has them. So what a
-// run was asked for (an option, a variable) is kept only when the user
-// changes that very setting.
-Settings changed_settings(const Settings& file, const Settings& opened, const Settings& now);
+// What differs from `before` in `after`: the settings a change in the window
+// just made (the rest unset). So what a run was asked for (an option, a
+// variable) is kept only when the user changes that very setting, and a
+// change back to how the run opened is a change too.
+Settings setting_changes(const Settings& before, const Settings& after);
 
 // The settings file's place, or empty when there is no home to keep it in.
 std::filesystem::path settings_path(const std::function<std::optional<std::string>(std::string_view)>& env);
@@ -44,11 +44,18 @@ public:
     const Settings& settings() const { return settings_; }
     const std::string& error() const { return error_; }  // "" when it read well
 
-    // Writes the settings in place of the file (whole, never half); the
-    // reason when it did not, or "" when it did.
+    // Writes the settings in place of the file (whole, never half; a link
+    // stays a link and its target is written); the reason when it did not,
+    // or "" when it did.
     std::string save(const Settings& settings);
 
+    // Reads the file again (another window may have changed it), sets the
+    // settings that `changes` holds and writes it as save does.
+    std::string save_changes(const Settings& changes);
+
 private:
+    void read();
+
     std::filesystem::path path_;
     Settings settings_;
     std::string error_;

@@ -1,5 +1,7 @@
 #include "captures.h"
 
+#include "output_file.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -48,17 +50,21 @@ NewFile new_capture_file(const std::filesystem::path& folder, std::string_view p
 bool write_png_rgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
+    std::vector<std::uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(fp);
         return false;
     }
-    png_init_io(png, fp);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        [](png_structp) {});
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -73,7 +79,7 @@ bool write_png_rgb(const std::string& path, int width, int height, const std::ve
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(fp) == 0;
+    return write_output(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}).empty();
 }
 
 }  // namespace console

@@ -3,10 +3,10 @@
 #include "gif_recorder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+
+#include <stdlib.h>
 
 namespace console {
 
@@ -14,8 +14,8 @@ namespace {
 
 class RecordingBackend final : public Backend {
 public:
-    RecordingBackend(std::unique_ptr<Backend> inner, const RecordOptions& options)
-        : inner_(std::move(inner)), path_(options.path), recorder_(options.scale, 0.0) {}
+    RecordingBackend(std::unique_ptr<Backend> inner, const RecordOptions& options, std::unique_ptr<GifRecorder> recorder)
+        : inner_(std::move(inner)), path_(options.path), recorder_(std::move(recorder)) {}
 
     bool realtime() const override { return inner_->realtime(); }
     bool wants_frames() const override { return true; }
@@ -23,7 +23,7 @@ public:
 
     void present(const Frame& frame, bool changed, double now_ms) override {
         seen(now_ms);
-        if (changed || !presented_) recorder_.frame(frame, offset_ + now_ms);
+        if (changed || !presented_) recorder_->frame(frame, offset_ + now_ms);
         presented_ = true;
         if (inner_->wants_frames()) inner_->present(frame, changed, now_ms);
     }
@@ -53,10 +53,22 @@ public:
         seen(now_ms);
         if (written_) return std::nullopt;
         written_ = true;
-        const auto bytes = recorder_.finish(offset_ + last_ms_);
-        if (bytes.empty()) return "no recording written to " + path_ + ": nothing was shown";
-        if (!write_file_whole(path_, bytes)) return "cannot write the recording " + path_ + ": " + std::strerror(errno);
+        const std::string problem = recorder_->finish_file(offset_ + last_ms_);
+        if (problem == "nothing was shown") return "no recording written to " + path_ + ": nothing was shown";
+        if (!problem.empty()) return "cannot write the recording " + path_ + ": " + problem;
         return std::nullopt;
+    }
+
+    void hand_over_outputs(double now_ms) override {
+        seen(now_ms);
+        if (!written_) {
+            const std::string state = recorder_->hand_over(offset_ + last_ms_);
+            if (!state.empty()) {
+                ::setenv(record_part_variable, state.c_str(), 1);
+                written_ = true;
+            }
+        }
+        inner_->hand_over_outputs(now_ms);
     }
 
     void finish(double now_ms) override {
@@ -71,18 +83,38 @@ private:
 
     std::unique_ptr<Backend> inner_;
     std::string path_;
-    GifRecorder recorder_;
+    std::unique_ptr<GifRecorder> recorder_;
     double offset_ = 0;   // the recording's time at the running program's 0
     double last_ms_ = 0;  // the latest time of the running program seen
     bool presented_ = false;
     bool written_ = false;
 };
 
+std::unique_ptr<GifRecorder> recorder_for(const RecordOptions& options) {
+    if (!options.resume.empty()) {
+        if (auto resumed = GifRecorder::resume(options.scale, options.path, options.resume)) return resumed;
+    }
+    return std::make_unique<GifRecorder>(options.scale, 0.0, options.path);
+}
+
 }  // namespace
 
-std::unique_ptr<Backend> make_recording_backend(std::unique_ptr<Backend> inner, const RecordOptions& options) {
+std::unique_ptr<Backend> make_recording_backend(std::unique_ptr<Backend> inner, const RecordOptions& options,
+                                                std::string* error) {
     if (!inner) return nullptr;
-    return std::make_unique<RecordingBackend>(std::move(inner), options);
+    auto recorder = recorder_for(options);
+    if (!recorder->error().empty()) {
+        if (error) *error = "cannot write the recording " + options.path + ": " + recorder->error();
+        return nullptr;
+    }
+    return std::make_unique<RecordingBackend>(std::move(inner), options, std::move(recorder));
+}
+
+std::string finish_handed_over_recording(const RecordOptions& options) {
+    if (options.resume.empty()) return {};
+    auto resumed = GifRecorder::resume(options.scale, options.path, options.resume);
+    if (!resumed) return "the recording's part was lost";
+    return resumed->finish_file(0);
 }
 
 }  // namespace console

@@ -12,9 +12,9 @@ Core::Core(Backend& b, ConsoleOptions o) : backend(b), options(std::move(o)), me
     // colour (bits 4-5 = 10b) or 80x25 monochrome (11b).
     memory[equipment_byte] = options.monochrome ? 0x31 : 0x21;
     if (options.trace_file) {
-        errno = 0;
-        trace_out = std::make_unique<std::ofstream>(*options.trace_file, std::ios::app);
-        if (!*trace_out) output_failures.push_back(write_failure("trace", options.trace_file->string(), errno));
+        trace_out = std::make_unique<AppendFile>(*options.trace_file);
+        if (!trace_out->is_open())
+            output_failures.push_back("cannot write the trace " + options.trace_file->string() + ": " + trace_out->error());
     }
     set_mode(TEXT, 80);
     if (!options.program_name.empty()) trace_start();
@@ -90,11 +90,9 @@ DisplayState Core::display_state() const {
 
 void Core::trace(const std::string& line) {
     trace_lines.push_back(line);
-    if (trace_out && *trace_out) {
-        errno = 0;
-        *trace_out << line << '\n';
-        trace_out->flush();
-        if (!*trace_out) output_failures.push_back(write_failure("trace", options.trace_file->string(), errno));
+    if (trace_out && trace_out->is_open() && trace_out->error().empty()) {
+        if (!trace_out->write(line + '\n'))
+            output_failures.push_back("cannot write the trace " + options.trace_file->string() + ": " + trace_out->error());
     }
 }
 

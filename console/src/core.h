@@ -7,6 +7,8 @@
 #include <console>
 #include <console_backend>
 
+#include "output_file.h"
+
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -154,7 +156,7 @@ private:
     std::vector<std::string> trace_lines;
     std::map<std::string, Snapshot> snaps;  // kept only with keep_snaps
     bool keep_snaps = false;           // for the test harness; a run only writes its snaps
-    std::unique_ptr<std::ofstream> trace_out;
+    std::unique_ptr<AppendFile> trace_out;
     std::vector<std::string> output_failures;  // what could not be written, and why: the host says so
     Frame last_frame;
     DisplayState last_state;
@@ -170,7 +172,11 @@ Core& core_of(Console& con);
 // "cannot write the WHAT PATH: REASON", the reason from errno when it has one.
 std::string write_failure(std::string_view what, const std::string& path, int error);
 
-// Writes a frame as a PNG at one pixel per mode pixel; false on failure.
-bool write_png(const std::string& path, const Frame& frame);
+// Writes a frame as a PNG at one pixel per mode pixel; "" or the reason it
+// did not.
+std::string write_png(const std::string& path, const Frame& frame);
+// The native writer's PNG bytes of a frame (8-bit palette); false for a
+// frame that holds no picture.
+bool encode_png(const Frame& frame, std::vector<std::uint8_t>& out);
 
 }  // namespace console

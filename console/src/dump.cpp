@@ -1,10 +1,10 @@
 // Screen dumps: the screen text as UTF-8 and the display as a PNG (the PNG
 // writer is the build's own: libpng natively, the page in the browser).
 #include "core.h"
+#include "output_file.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace console {
 
@@ -14,13 +14,11 @@ std::string write_failure(std::string_view what, const std::string& path, int er
 }
 
 std::optional<std::string> Core::write_dump(const std::string& prefix) const {
-    errno = 0;
-    std::ofstream txt(prefix + ".txt", std::ios::binary | std::ios::trunc);
-    txt << screen_text();
-    txt.close();
-    if (!txt) return write_failure("screen dump", prefix + ".txt", errno);
-    errno = 0;
-    if (!write_png(prefix + ".png", render(true))) return write_failure("screen dump", prefix + ".png", errno);
+    const std::string text = prefix + ".txt";
+    if (auto problem = write_output(text, screen_text(), {.sync = false}); !problem.empty())
+        return "cannot write the screen dump " + text + ": " + problem;
+    if (auto problem = write_png(prefix + ".png", render(true)); !problem.empty())
+        return "cannot write the screen dump " + prefix + ".png: " + problem;
     return std::nullopt;
 }
 

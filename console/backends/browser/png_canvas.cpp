@@ -34,10 +34,10 @@ EM_JS(int, page_write_png, (const char* path, const std::uint8_t* rgba, int w, i
 
 }  // namespace
 
-bool write_png(const std::string& path, const Frame& frame) {
-    if (frame.width <= 0 || frame.height <= 0) return false;
+std::string write_png(const std::string& path, const Frame& frame) {
+    if (frame.width <= 0 || frame.height <= 0) return "no picture";
     const auto count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
-    if (frame.pixels.size() < count) return false;
+    if (frame.pixels.size() < count) return "no picture";
     std::vector<std::uint8_t> rgba(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t c = cga_rgb[frame.pixels[i] & 15];
@@ -46,7 +46,7 @@ bool write_png(const std::string& path, const Frame& frame) {
         rgba[i * 4 + 2] = static_cast<std::uint8_t>(c);
         rgba[i * 4 + 3] = 255;
     }
-    return page_write_png(path.c_str(), rgba.data(), frame.width, frame.height) == 1;
+    return page_write_png(path.c_str(), rgba.data(), frame.width, frame.height) == 1 ? "" : "the page did not take it";
 }
 
 }  // namespace console

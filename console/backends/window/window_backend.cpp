@@ -381,9 +381,7 @@ void WindowBackend::run(WindowCommand command) {
             if (recorder_) {
                 stop_recording();
             } else {
-                recorder_ = std::make_unique<GifRecorder>(options_.record_scale, clock_base_ + last_ms_);
-                if (have_shown_) recorder_->frame(shown_, clock_base_ + last_ms_);
-                std::fprintf(stderr, "%s: recording (Ctrl+F7 again stops it)\n", program_name().c_str());
+                start_recording();
             }
             break;
         case WindowCommand::none: break;
@@ -436,17 +434,38 @@ void WindowBackend::save_screenshot(bool as_shown) {
     }
 }
 
-void WindowBackend::stop_recording() {
+// Ctrl+F7: a recording into a new file of the captures folder, written as
+// it goes and renamed over that file when it stops.
+void WindowBackend::start_recording() {
     const std::string name = program_name();
-    const auto bytes = recorder_->finish(clock_base_ + last_ms_);
-    recorder_.reset();
     const NewFile file = new_capture_file(options_.captures, name, ".gif", std::time(nullptr));
     if (file.path.empty()) {
-        std::fprintf(stderr, "%s: recording not kept: %s\n", name.c_str(), file.error.c_str());
-    } else if (bytes.empty() || !write_file_whole(file.path.string(), bytes)) {
-        std::fprintf(stderr, "%s: cannot write the recording %s\n", name.c_str(), file.path.c_str());
+        std::fprintf(stderr, "%s: no recording: %s\n", name.c_str(), file.error.c_str());
+        return;
+    }
+    auto recorder = std::make_unique<GifRecorder>(options_.record_scale, clock_base_ + last_ms_, file.path);
+    if (!recorder->error().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(file.path, ignored);
+        std::fprintf(stderr, "%s: no recording: %s\n", name.c_str(), recorder->error().c_str());
+        return;
+    }
+    recorder_ = std::move(recorder);
+    recording_ = file.path;
+    if (have_shown_) recorder_->frame(shown_, clock_base_ + last_ms_);
+    std::fprintf(stderr, "%s: recording (Ctrl+F7 again stops it)\n", name.c_str());
+}
+
+void WindowBackend::stop_recording() {
+    const std::string name = program_name();
+    const std::string problem = recorder_->finish_file(clock_base_ + last_ms_);
+    recorder_.reset();
+    if (!problem.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(recording_, ignored);
+        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", name.c_str(), recording_.c_str(), problem.c_str());
     } else {
-        std::fprintf(stderr, "%s: recording %s\n", name.c_str(), file.path.c_str());
+        std::fprintf(stderr, "%s: recording %s\n", name.c_str(), recording_.c_str());
     }
 }
 

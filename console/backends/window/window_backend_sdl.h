@@ -62,6 +62,7 @@ private:
     void settings_changed();
     std::string program_name() const;
     void save_screenshot(bool as_shown);
+    void start_recording();
     void stop_recording();
     void set_volume(int volume);
     void handle(const SDL_Event& event);
@@ -90,6 +91,7 @@ private:
 
     // A recording (Ctrl+F7), on a clock that runs on across program starts.
     std::unique_ptr<GifRecorder> recorder_;
+    std::filesystem::path recording_;  // its file
     double clock_base_ = 0;         // the run's time at the running program's 0
     double last_ms_ = 0;            // the running program's time at its last frame
     Rect windowed_;                 // place and size before full screen

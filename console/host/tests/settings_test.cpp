@@ -86,15 +86,66 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndThePlaceFollowsTheEnvironment) {
 
 // A run started with --scale 1 --mute over a file with scale 3: the user
 // turns the volume up, and only the volume is kept.
-TEST(ChangedSettings, WhatTheRunWasAskedForIsKeptOnlyWhenTheUserChangesIt) {
-    const Settings file{.scale = 3, .volume = 40};
+TEST_F(SettingsTest, WhatTheRunWasAskedForIsKeptOnlyWhenTheUserChangesIt) {
+    write("[window]\nscale = 3\n[sound]\nvolume = 40\n");
+    SettingsFile f(file);
     const Settings opened{.scale = 1, .fullscreen = false, .scaling = "sharp", .mute = true, .volume = 40};
     Settings now = opened;
     now.volume = 50;
-    EXPECT_EQ(changed_settings(file, opened, now), (Settings{.scale = 3, .volume = 50}));
-    now.scale = 2;
-    now.mute = false;
-    EXPECT_EQ(changed_settings(file, opened, now), (Settings{.scale = 2, .mute = false, .volume = 50}));
+    ASSERT_EQ(f.save_changes(setting_changes(opened, now)), "");
+    EXPECT_EQ(SettingsFile(file).settings(), (Settings{.scale = 3, .volume = 50}));
+    Settings later = now;
+    later.scale = 2;
+    later.mute = false;
+    ASSERT_EQ(f.save_changes(setting_changes(now, later)), "");
+    EXPECT_EQ(SettingsFile(file).settings(), (Settings{.scale = 2, .mute = false, .volume = 50}));
+}
+
+// Full screen on, then off again: the last choice is the one kept, though
+// it is how the run opened.
+TEST_F(SettingsTest, AChangeBackToTheOpeningValueIsKept) {
+    SettingsFile f(file);
+    const Settings opened{.fullscreen = false, .volume = 40};
+    Settings on = opened;
+    on.fullscreen = true;
+    ASSERT_EQ(f.save_changes(setting_changes(opened, on)), "");
+    ASSERT_EQ(f.save_changes(setting_changes(on, opened)), "");
+    EXPECT_EQ(SettingsFile(file).settings().fullscreen, false);
+}
+
+// Two windows open at once, each changing a setting of its own.
+TEST_F(SettingsTest, TwoWindowsKeepBothChanges) {
+    write("[window]\nscale = 2\n[sound]\nvolume = 40\n");
+    SettingsFile one(file), two(file);
+    const Settings opened{.scale = 2, .volume = 40};
+    ASSERT_EQ(one.save_changes(setting_changes(opened, Settings{.scale = 2, .volume = 70})), "");
+    ASSERT_EQ(two.save_changes(setting_changes(opened, Settings{.scale = 4, .volume = 40})), "");
+    EXPECT_EQ(SettingsFile(file).settings(), (Settings{.scale = 4, .volume = 70}));
+}
+
+TEST_F(SettingsTest, ALinkStaysALinkAndAFolderIsReportedAtOnce) {
+    const auto kept = dir / "dotfiles" / "settings.ini";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "[window]\nscale = 2\n";
+    std::filesystem::create_symlink(kept, file);
+    SettingsFile f(file);
+    ASSERT_EQ(f.save_changes(Settings{.volume = 30}), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(SettingsFile(kept).settings(), (Settings{.scale = 2, .volume = 30}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.parent_path()), {}), 1);  // nothing left beside it
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    const SettingsFile folder(file);
+    EXPECT_EQ(folder.error(), "the settings " + file.string() + " is a folder, not a file");
+}
+
+// A crafted file cannot drive the terminal through the error line.
+TEST_F(SettingsTest, ControlBytesOfTheFileAreShownEscaped) {
+    write("[window]\nscaling = \x1b]0;owned\x07\x1b[2J\xc2\x9b\n");
+    const SettingsFile f(file);
+    EXPECT_NE(f.error().find("not \"\\x1b]0;owned\\x07\\x1b[2J\\xc2\\x9b\""), std::string::npos) << f.error();
+    for (const char c : f.error()) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << f.error();
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file a chain of links ends at (the path itself when it is no link).
+fs::path link_target(fs::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+        const fs::path to = fs::read_symlink(path, ec);
+        if (ec) return path;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return path;
+}
+
+// A write into a FIFO whose reader went away fails with EPIPE rather than
+// ending the process.
+bool write_all(int fd, const char* data, std::size_t size, bool pipe) {
+#ifndef __EMSCRIPTEN__
+    sigset_t pipe_set, old;
+    if (pipe) {
+        sigemptyset(&pipe_set);
+        sigaddset(&pipe_set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_set, &old);
+    }
+#endif
+    bool ok = true;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+#ifndef __EMSCRIPTEN__
+    if (pipe) {
+        const int saved = errno;
+        const timespec none{};
+        while (sigtimedwait(&pipe_set, nullptr, &none) == SIGPIPE) {
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        errno = saved;
+    }
+#endif
+    return ok;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const fs::path& path, OutputOptions options) : target_(path), options_(options) {
+    if (path.empty()) {
+        error_ = "no file named";
+        return;
+    }
+    if (options_.follow_link) target_ = link_target(path);
+    auto fail = [&](const std::string& why) { error_ = why; };
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+        // Written into as it is; a FIFO that no one reads is refused at once.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            fail(errno == ENXIO ? std::string("no one reads that FIFO") : std::strerror(errno));
+            return;
+        }
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        in_place_ = true;
+        return;
+    }
+    if (exists && S_ISDIR(st.st_mode)) {
+        fail(std::strerror(EISDIR));
+        return;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        fail("it is not a file");
+        return;
+    }
+    const fs::path folder = target_.parent_path();
+    const std::string base = (options_.hidden ? "." : "") + target_.filename().string() + ".part-" + std::to_string(::getpid());
+    for (int n = 1; n <= 100 && fd_ < 0; ++n) {
+        temp_ = folder / (base + (n > 1 ? "-" + std::to_string(n) : ""));
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options_.mode);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const int saved = errno;
+        temp_.clear();
+        fail(saved == EEXIST ? std::string("too many files of others beside it") : std::strerror(saved));
+        return;
+    }
+    if (exists) ::fchmod(fd_, st.st_mode & 07777);  // the file keeps its permissions
+}
+
+OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::write(const void* data, std::size_t size) {
+    if (fd_ < 0) return false;
+    if (write_all(fd_, static_cast<const char*>(data), size, in_place_)) return true;
+    error_ = std::strerror(errno);
+    return false;
+}
+
+bool OutputFile::write_at(const void* data, std::size_t size, off_t offset) {
+    if (fd_ < 0 || in_place_) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = std::strerror(errno);
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+std::string OutputFile::commit() {
+    if (fd_ < 0) return error_.empty() ? "the file is not open" : error_;
+    if (!error_.empty()) {
+        abandon();
+        return error_;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (in_place_) {
+        ::close(fd);
+        return {};
+    }
+    auto undo = [&](int error) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return std::string(std::strerror(error));
+    };
+    if (options_.sync && ::fsync(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        return undo(saved);
+    }
+    if (::close(fd) != 0) return undo(errno);
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) return undo(errno);
+    temp_.clear();
+    return {};
+}
+
+void OutputFile::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+int OutputFile::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    temp_.clear();
+    return fd;
+}
+
+std::unique_ptr<OutputFile> OutputFile::adopt(const fs::path& target, const fs::path& temporary, int fd,
+                                              OutputOptions options) {
+    std::unique_ptr<OutputFile> f(new OutputFile());
+    f->target_ = target;
+    f->temp_ = temporary;
+    f->options_ = options;
+    f->fd_ = fd;
+    return f;
+}
+
+AppendFile::AppendFile(const fs::path& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error_ = errno == ENXIO ? std::string("no one reads that FIFO") : std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) pipe_ = S_ISFIFO(st.st_mode);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool AppendFile::write(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    if (write_all(fd_, bytes.data(), bytes.size(), pipe_)) return true;
+    error_ = std::strerror(errno);
+    return false;
+}
+
+std::string write_output(const fs::path& path, std::string_view bytes, OutputOptions options) {
+    OutputFile out(path, options);
+    if (!out.is_open()) return out.error();
+    if (!out.write(bytes)) return out.error();
+    return out.commit();
+}
+
+}  // namespace console

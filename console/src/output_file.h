@@ -1,0 +1,92 @@
+// Files the collection writes for the user (recordings, screen dumps,
+// screenshots, settings, the user disk's copies): written under a name of
+// their own beside the target and renamed into place, so that the target
+// holds the old file or the whole new one and nothing planted at a
+// temporary name is written through. A target that is a FIFO or a device is
+// written into as it is, never replaced, and never waited for when no one
+// reads it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace console {
+
+struct OutputOptions {
+    bool sync = true;          // the bytes on the disk before the rename (fsync)
+    bool follow_link = false;  // a link at the target stays: its target is written (beside it)
+    bool hidden = false;       // the temporary name starts with a dot
+    mode_t mode = 0644;
+};
+
+class OutputFile {
+public:
+    // Opens a new file of its own (O_EXCL|O_NOFOLLOW) beside path, or path
+    // itself when it is a FIFO or a device. On failure the file is not open
+    // and error() says why (the reason alone, without the path).
+    OutputFile(const std::filesystem::path& path, OutputOptions options = {});
+    ~OutputFile();  // a file not committed is removed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool is_open() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
+    int fd() const { return fd_; }
+    bool in_place() const { return in_place_; }          // a FIFO or a device
+    const std::filesystem::path& temporary() const { return temp_; }  // empty in place
+    const std::filesystem::path& target() const { return target_; }
+
+    // Appends bytes; false (and error()) when they could not all be written.
+    bool write(const void* data, std::size_t size);
+    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Writes at an offset of the new file (not in place); false on failure.
+    bool write_at(const void* data, std::size_t size, off_t offset);
+
+    // Renames the new file into place (synced first when asked); "" or the reason.
+    std::string commit();
+    // Removes the new file; the target stays as it was.
+    void abandon();
+    // Lets go of the new file without removing or renaming it, for another
+    // program to finish: its descriptor, left open.
+    int release();
+    // The new file `temporary` of `target` that another program began, open
+    // as fd.
+    static std::unique_ptr<OutputFile> adopt(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                                             int fd, OutputOptions options = {});
+
+private:
+    OutputFile() = default;
+    std::filesystem::path target_, temp_;
+    OutputOptions options_;
+    int fd_ = -1;
+    bool in_place_ = false;
+    std::string error_;
+};
+
+// A log that each program of a run adds lines to (a trace): opened to
+// append, made when missing; a FIFO or a device is written into, a FIFO that
+// no one reads is refused at once rather than waited for.
+class AppendFile {
+public:
+    explicit AppendFile(const std::filesystem::path& path);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    bool is_open() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }  // the reason alone
+    bool write(std::string_view bytes);
+
+private:
+    int fd_ = -1;
+    bool pipe_ = false;
+    std::string error_;
+};
+
+// Writes bytes in place of path as above; "" or the reason it did not.
+std::string write_output(const std::filesystem::path& path, std::string_view bytes, OutputOptions options = {});
+
+}  // namespace console
