@@ -35,7 +35,8 @@ struct RoadRun {
 
     enum class Given { variables, options };
 
-    RoadRun(const std::string& name, const std::string& start, Given given = Given::variables) {
+    RoadRun(const std::string& name, const std::string& start, Given given = Given::variables,
+            std::vector<std::string> more = {}) {
         dir = fs::temp_directory_path() / ("zorblatt-road-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir / "out");
@@ -47,6 +48,7 @@ struct RoadRun {
             {"screen", "ZORBLATT_SCREEN=" + (dir / "out" / "screen").string()},
             {"trace", "ZORBLATT_TRACE=" + (dir / "out" / "trace.txt").string()}};
         std::vector<std::string> env = {"ZORBLATT_START=" + start, "PATH=/usr/bin:/bin"};
+        for (std::string& m : more) env.push_back(m.replace(m.find("OUT"), 3, (dir / "out").string()));
         std::vector<std::string> args = {"zorblatt"};
         for (const auto& [option, variable] : contract) {
             if (given == Given::variables) {
@@ -134,4 +136,25 @@ TEST(CollectionCommandLine, EveryProgramAnswersTheUsualOptions) {
     fs::remove(out.string() + ".err");
 }
 
+// A recording of the whole road: with every start by exec, each program
+// goes on with the file of the one before, so it shows what one process shows.
+TEST(CollectionRoad, ARecordingGoesOnAcrossExecStarts) {
+    const std::vector<std::string> record = {"ZORBLATT_RECORD=OUT/road.gif"};
+    const RoadRun inside("record-process", "process", RoadRun::Given::variables, record);
+    const RoadRun exec("record-exec", "exec", RoadRun::Given::variables, record);
+    ASSERT_EQ(inside.status, 0);
+    ASSERT_EQ(exec.status, 0);
+    const std::string a = inside.out("road.gif"), b = exec.out("road.gif");
+    ASSERT_GT(b.size(), 1000u);
+    // The same GIF but for the first image after each exec, which is drawn
+    // whole; in one process it is only what changed. Both end alike and the
+    // menu's part, at the start, is the same bytes.
+    EXPECT_EQ(a.substr(0, 2000), b.substr(0, 2000));
+    EXPECT_EQ(b.back(), ';');
+    EXPECT_GT(b.size(), a.size() / 2);
+    for (const auto& entry : fs::directory_iterator(exec.dir / "out"))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
 }  // namespace
+

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <fstream>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <numeric>
 
 namespace console {
@@ -98,6 +102,108 @@ TEST(GifRecorder, ScaleWidthChangesAndLongHolds) {
         EXPECT_EQ(delays(g), (std::vector<int>{65535, 34465, 10}));
         EXPECT_EQ(g.pictures[1].pixels, fill(320, 200, 1));
     }
+}
+
+std::vector<std::uint8_t> file_bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The frames of a 320-column start widened to 640, at scale 2.
+void feed(GifRecorder& r) {
+    Frame dot = solid(320, 3);
+    dot.pixels[50 * 320 + 9] = 12;
+    r.frame(solid(320, 1), 0);
+    r.frame(dot, 250);
+    r.frame(solid(640, 6), 700);
+    r.frame(dot, 900);
+}
+
+TEST(GifRecorder, AFileRecordingIsTheSameBytesAsOneInMemoryAndLeavesNothingBeside) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-gif-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const bool widened : {false, true}) {
+        GifRecorder memory(2, 0), file(2, 0, dir / "r.gif");
+        ASSERT_EQ(file.error(), "");
+        if (widened) {
+            feed(memory);
+            feed(file);
+        } else {
+            memory.frame(solid(320, 1), 0);
+            file.frame(solid(320, 1), 0);
+        }
+        const auto bytes = memory.finish(1200);
+        ASSERT_EQ(file.finish_file(1200), "");
+        EXPECT_EQ(file_bytes(dir / "r.gif"), bytes);
+        EXPECT_EQ(test::decode_gif(bytes).width, widened ? 1280 : 640);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    }
+    // Nothing shown: no file.
+    std::filesystem::remove(dir / "r.gif");
+    EXPECT_EQ(GifRecorder(1, 0, dir / "r.gif").finish_file(100), "nothing was shown");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of a recording: the file holds
+// every picture up to the one on the screen, and decodes.
+TEST(GifRecorder, AnEndingSignalFinishesTheRecording) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-gif-signal-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const auto gif = dir / ("r" + std::to_string(sig) + ".gif");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            GifRecorder r(1, 0, gif);
+            Frame dot = solid(320, 3);
+            dot.pixels[7] = 15;
+            r.frame(solid(320, 1), 0);
+            r.frame(dot, 400);
+            r.frame(solid(640, 2), 1000);  // widened
+            r.frame(solid(640, 2), 1500);  // seen, unchanged
+            ::raise(sig);
+            ::_exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+        const auto g = test::decode_gif(file_bytes(gif));
+        ASSERT_TRUE(g.ok) << sig;
+        EXPECT_EQ(g.width, 640);
+        EXPECT_EQ(delays(g), (std::vector<int>{40, 60, 50}));
+        EXPECT_EQ(g.pictures.back().pixels, fill(640, 200, 2));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);  // no part left beside them
+    std::filesystem::remove_all(dir);
+}
+
+// A part handed over (as for an exec) and taken up again: one file, both parts.
+TEST(GifRecorder, AHandedOverRecordingGoesOnInTheSameFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-gif-resume-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto gif = dir / "r.gif";
+    std::string state;
+    {
+        GifRecorder first(1, 0, gif);
+        first.frame(solid(320, 4), 0);
+        state = first.hand_over(300);
+    }
+    ASSERT_FALSE(state.empty());
+    auto next = GifRecorder::resume(1, gif, state);
+    ASSERT_TRUE(next);
+    next->frame(solid(320, 5), 0);
+    next->frame(solid(640, 9), 200);
+    ASSERT_EQ(next->finish_file(500), "");
+    const auto g = test::decode_gif(file_bytes(gif));
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(delays(g), (std::vector<int>{30, 20, 30}));
+    EXPECT_EQ(g.pictures[0].pixels, fill(640, 200, 4));
+    EXPECT_EQ(g.pictures[1].pixels, fill(640, 200, 5));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    EXPECT_FALSE(GifRecorder::resume(1, gif, "gif1 320 -1 99 10 0:"));  // not a part
+    std::filesystem::remove_all(dir);
 }
 
 // Records when each snap of the script is taken, and what it shows.
