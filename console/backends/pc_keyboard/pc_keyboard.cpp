@@ -135,6 +135,7 @@ std::string key_text(const Press& p) {
         case Place::backspace:
             return alt ? ext(keys::alt_backspace) : p.ctrl ? chr(keys::ctrl_backspace) : chr(keys::backspace);
         case Place::main: return main_text(p);
+        case Place::text: return host_text(p.host_char);
         case Place::other: break;
     }
     return {};

@@ -27,6 +27,8 @@ enum class Place {
     tab,
     backspace,
     main,  // a key of the main block that types a character: us, label
+    text,  // a character given with no key the PC would know it by (an input
+           // method's, a terminal's outside ASCII): host_char
 };
 
 // One key press.
@@ -44,6 +46,7 @@ struct Press {
     bool left_alt = false;
     bool right_alt = false;  // AltGr included
     bool meta = false;       // the desktop's own modifier
+    bool operator==(const Press&) const = default;
 };
 
 // True when the key's text is the character the host gives for it: a key of

@@ -1,10 +1,8 @@
 #include "lines_backend.h"
 
-#include "keyscript.h"
 #include "pacer.h"
 #include "term_input.h"
-
-#include <console_keys>
+#include "term_prompt.h"
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
 #include "speaker_stream.h"
@@ -56,7 +54,6 @@ private:
     void read_input();
     void handle_input();
     void handle(const term::InputEvent& e);
-    void prompt_key(const term::TermKey& k);
     void add_key(std::string key);
     void hand_over_pipe_key(InputSink& sink);
     void wait_events(double deadline_ms);
@@ -80,7 +77,7 @@ private:
     std::optional<double> waiting_since_;  // the program waits for a key from a pipe since then
     bool seen_waiting_ = false;            // and a frame has shown the screen it waits with
     bool exhausted_ = false;               // the pipe's keys are used up and the last screen written
-    std::optional<std::string> prompt_;
+    term::KeyPrompt prompt_{false, true};  // no zoom; the prompt's text is not shown
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     std::unique_ptr<SpeakerStream> sound_;  // none: silent
@@ -210,16 +207,17 @@ void LinesBackend::handle_input() {
 
 void LinesBackend::handle(const term::InputEvent& e) {
     if (e.kind != term::InputEvent::Kind::key) return;
-    if (prompt_) {
-        prompt_key(e.key);
-        return;
+    const bool was_open = prompt_.open();
+    const term::KeyPrompt::Step step = prompt_.press(e.key);
+    if (!was_open && prompt_.open()) write_line("key name: (Enter types it, Esc cancels; q alone leaves)");
+    if (!step.refused.empty()) write_line("no key \"" + step.refused + "\"; key name:");
+    using Do = term::KeyPrompt::Step::Do;
+    switch (step.what) {
+        case Do::type: add_key(step.key); break;
+        case Do::leave: pacer_.close(); break;
+        case Do::zoom:
+        case Do::nothing: break;
     }
-    if (e.key.ch == U']' && e.key.ctrl && !e.key.alt) {
-        prompt_ = std::string();
-        write_line("key name: (Enter types it, Esc cancels; q alone leaves)");
-        return;
-    }
-    add_key(term::pc_key(e.key));
 }
 
 void LinesBackend::add_key(std::string key) {
@@ -227,35 +225,6 @@ void LinesBackend::add_key(std::string key) {
         pacer_.add_key(std::move(key));
     } else if (!key.empty()) {
         pipe_keys_.push_back(std::move(key));
-    }
-}
-
-void LinesBackend::prompt_key(const term::TermKey& k) {
-    std::string& text = *prompt_;
-    if (k.name == "Esc") {
-        prompt_.reset();
-    } else if (k.name == "Enter" && !k.ctrl) {
-        if (text.empty()) {
-            prompt_.reset();
-        } else if (auto key = key_for_name(text)) {
-            add_key(*key);
-            prompt_.reset();
-        } else {
-            write_line("no key \"" + text + "\"; key name:");
-            text.clear();
-        }
-    } else if (k.name == "Backspace") {
-        if (!text.empty()) text.pop_back();
-    } else if (k.ch == U']' && k.ctrl) {
-        add_key(keys::character(29));
-        prompt_.reset();
-    } else if (k.name.empty() && !k.ctrl && !k.alt && k.ch > 32 && k.ch < 127) {
-        if (text.empty() && (k.ch == U'q' || k.ch == U'Q')) {
-            pacer_.close();
-            prompt_.reset();
-            return;
-        }
-        if (text.size() < 24) text += static_cast<char>(k.ch);
     }
 }
 

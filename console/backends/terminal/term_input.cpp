@@ -1,7 +1,6 @@
 #include "term_input.h"
 
 #include "cp437.h"
-#include "keyscript.h"
 
 #include <console_keys>
 
@@ -17,37 +16,88 @@ constexpr char esc = '\x1b';
 // A sequence longer than this is never a key or a reply we asked for.
 constexpr std::size_t max_sequence = 4096;
 
-TermKey named(std::string name, bool shift = false, bool alt = false, bool ctrl = false) {
-    TermKey k;
-    k.name = std::move(name);
-    k.shift = shift;
-    k.alt = alt;
-    k.ctrl = ctrl;
-    return k;
+using pc_keyboard::Place;
+using pc_keyboard::Press;
+
+Press at(Place place, int number = 0) {
+    Press p;
+    p.place = place;
+    p.number = number;
+    return p;
 }
 
-TermKey character(char32_t ch, bool ctrl = false, bool alt = false) {
-    TermKey k;
-    k.ch = ch;
-    k.ctrl = ctrl;
-    k.alt = alt;
-    return k;
+// A grey navigation key by its name in keys::nav_keys ("Home", "Up", ...).
+Press nav(std::string_view name) {
+    for (std::size_t i = 0; i < keys::nav_keys.size(); ++i) {
+        if (keys::nav_keys[i].name == name) return at(Place::navigation, static_cast<int>(i));
+    }
+    return at(Place::other);
+}
+
+Press fkey(int n) { return at(Place::function, n); }
+
+// The keypad's centre key (5 with Num Lock off).
+Press centre() {
+    Press p = at(Place::keypad);
+    p.keypad = '5';
+    return p;
+}
+
+// A key of the numeric keypad as it types with Num Lock: a digit, the point
+// or an operator.
+Press keypad_key(char c) {
+    Press p = at(Place::keypad);
+    p.keypad = c;
+    p.keypad_digits = true;
+    p.host_char = static_cast<unsigned char>(c);
+    return p;
+}
+
+// The place on a US keyboard of an ASCII character: its unshifted character
+// and whether Shift makes it.
+std::pair<char, bool> us_place(char32_t ch) {
+    if (ch >= 'A' && ch <= 'Z') return {static_cast<char>(ch - 'A' + 'a'), true};
+    constexpr std::string_view shifted = "!@#$%^&*()_+{}|:\"<>?~", unshifted = "1234567890-=[]\\;',./`";
+    if (const auto i = shifted.find(static_cast<char>(ch)); i != std::string_view::npos) return {unshifted[i], true};
+    return {static_cast<char>(ch), false};
+}
+
+// The key that typed a character.
+Press character(char32_t ch, bool ctrl = false, bool alt = false) {
+    Press p;
+    p.host_char = ch;
+    p.ctrl = ctrl;
+    p.left_alt = alt;
+    if (ch >= 128) {
+        p.place = Place::text;
+        return p;
+    }
+    const auto [us, shift] = us_place(ch);
+    p.place = Place::main;
+    p.us = us;
+    p.label = shift && us >= 'a' && us <= 'z' ? static_cast<char32_t>(us) : ch;
+    p.shift = shift;
+    return p;
 }
 
 // The key of one byte below 0x80 typed alone.
-TermKey byte_key(unsigned char b) {
+Press byte_key(unsigned char b) {
     switch (b) {
         case 0x00: return character('2', true);
-        case 0x08: return named("Backspace");
-        case 0x09: return named("Tab");
-        case 0x0A: return named("Enter", false, false, true);
-        case 0x0D: return named("Enter");
-        case 0x1B: return named("Esc");
+        case 0x08: return at(Place::backspace);
+        case 0x09: return at(Place::tab);
+        case 0x0A: {
+            Press p = at(Place::enter);
+            p.ctrl = true;
+            return p;
+        }
+        case 0x0D: return at(Place::enter);
+        case 0x1B: return at(Place::escape);
         case 0x1C: return character('\\', true);
         case 0x1D: return character(']', true);
         case 0x1E: return character('^', true);
         case 0x1F: return character('_', true);
-        case 0x7F: return named("Backspace");
+        case 0x7F: return at(Place::backspace);
         default: break;
     }
     if (b < 0x20) return character(static_cast<char32_t>('a' + b - 1), true);
@@ -91,65 +141,68 @@ Params parse_params(std::string_view s) {
 // Applies an xterm modifier parameter (1 + bits: shift 1, alt 2, ctrl 4,
 // super 8, hyper 16, meta 32). False for keys held with the desktop's
 // modifiers, which the PC never saw.
-bool apply_modifiers(TermKey& k, int m) {
+bool apply_modifiers(Press& k, int m) {
     if (m <= 1) return true;
     const int bits = m - 1;
     if (bits & (8 | 16)) return false;
     k.shift = k.shift || (bits & 1);
-    k.alt = k.alt || (bits & (2 | 32));
+    k.left_alt = k.left_alt || (bits & (2 | 32));
     k.ctrl = k.ctrl || (bits & 4);
     return true;
 }
 
-std::optional<TermKey> tilde_key(int n) {
+std::optional<Press> tilde_key(int n) {
     switch (n) {
-        case 1: case 7: return named("Home");
-        case 2: return named("Ins");
-        case 3: return named("Del");
-        case 4: case 8: return named("End");
-        case 5: return named("PgUp");
-        case 6: return named("PgDn");
-        case 11: case 12: case 13: case 14: case 15: return named("F" + std::to_string(n - 10));
-        case 17: case 18: case 19: case 20: case 21: return named("F" + std::to_string(n - 11));
-        case 23: case 24: return named("F" + std::to_string(n - 12));
+        case 1: case 7: return nav("Home");
+        case 2: return nav("Ins");
+        case 3: return nav("Del");
+        case 4: case 8: return nav("End");
+        case 5: return nav("PgUp");
+        case 6: return nav("PgDn");
+        case 11: case 12: case 13: case 14: case 15: return fkey(n - 10);
+        case 17: case 18: case 19: case 20: case 21: return fkey(n - 11);
+        case 23: case 24: return fkey(n - 12);
         default: return std::nullopt;
     }
 }
 
-std::optional<TermKey> letter_key(char final) {
+std::optional<Press> letter_key(char final) {
     switch (final) {
-        case 'A': return named("Up");
-        case 'B': return named("Down");
-        case 'C': return named("Right");
-        case 'D': return named("Left");
-        case 'E': return named("Centre");
-        case 'H': return named("Home");
-        case 'F': return named("End");
-        case 'P': return named("F1");
-        case 'Q': return named("F2");
-        case 'R': return named("F3");
-        case 'S': return named("F4");
+        case 'A': return nav("Up");
+        case 'B': return nav("Down");
+        case 'C': return nav("Right");
+        case 'D': return nav("Left");
+        case 'E': return centre();
+        case 'H': return nav("Home");
+        case 'F': return nav("End");
+        case 'P': return fkey(1);
+        case 'Q': return fkey(2);
+        case 'R': return fkey(3);
+        case 'S': return fkey(4);
         default: return std::nullopt;
     }
 }
 
 // The keyboard protocol's key numbers: Unicode for text keys, a private
 // range for the keypad and other keys of their own.
-std::optional<TermKey> protocol_key(int code) {
+std::optional<Press> protocol_key(int code) {
     switch (code) {
-        case 9: return named("Tab");
-        case 13: return named("Enter");
-        case 27: return named("Esc");
-        case 8: case 127: return named("Backspace");
+        case 9: return at(Place::tab);
+        case 13: return at(Place::enter);
+        case 27: return at(Place::escape);
+        case 8: case 127: return at(Place::backspace);
         default: break;
     }
-    if (code >= 57399 && code <= 57408) return character(static_cast<char32_t>('0' + code - 57399));
+    if (code >= 57399 && code <= 57408) return keypad_key(static_cast<char>('0' + code - 57399));
     constexpr const char* keypad[] = {".", "/", "*", "-", "+", "Enter", "=", ",", "Left", "Right", "Up", "Down",
                                       "PgUp", "PgDn", "Home", "End", "Ins", "Del", "Centre"};
     if (code >= 57409 && code <= 57427) {
         const std::string_view k = keypad[code - 57409];
-        if (k.size() == 1) return character(static_cast<char32_t>(k[0]));
-        return named(std::string(k));
+        if (k == "=" || k == ",") return character(static_cast<char32_t>(k[0]));  // keys the PC's keypad lacks
+        if (k.size() == 1) return keypad_key(k[0]);
+        if (k == "Enter") return at(Place::enter);
+        if (k == "Centre") return centre();
+        return nav(k);
     }
     if (code < 32 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || (code >= 57344 && code <= 63743)) {
         return std::nullopt;
@@ -176,7 +229,7 @@ void csi_event(std::string_view params, std::string_view inter, char final, std:
         }
         return;
     }
-    std::optional<TermKey> k;
+    std::optional<Press> k;
     int mods = p.get(1, 0, 1);
     if (final == '~') {
         const int n = p.get(0, 0, 0);
@@ -191,9 +244,10 @@ void csi_event(std::string_view params, std::string_view inter, char final, std:
         const int shifted = p.get(0, 1, 0);
         const bool shift_only = mods == 2;
         k = protocol_key(shift_only && shifted > 0 ? shifted : code);
-        if (k && k->ch != 0 && shift_only) mods = 1;  // the shifted character says it all
+        if (k && k->host_char != 0 && shift_only) mods = 1;  // the shifted character says it all
     } else if (final == 'Z') {
-        k = named("Tab", true);
+        k = at(Place::tab);
+        k->shift = true;
     } else {
         k = letter_key(final);
     }
@@ -202,9 +256,9 @@ void csi_event(std::string_view params, std::string_view inter, char final, std:
     out.push_back(std::move(e));
 }
 
-void key_event(TermKey k, std::vector<InputEvent>& out) {
+void key_event(Press k, std::vector<InputEvent>& out) {
     InputEvent e;
-    e.key = std::move(k);
+    e.key = k;
     out.push_back(std::move(e));
 }
 
@@ -250,7 +304,7 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
     // Esc: alone, the start of a sequence, or Alt with the next key.
     if (i + 1 >= s.size()) {
         if (!flush) return Step::need_more;
-        key_event(named("Esc"), out);
+        key_event(at(Place::escape), out);
         next = i + 1;
         return Step::done;
     }
@@ -264,7 +318,7 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
         }
         if (c == 'O') {  // SS3: F1-F4 and the cursor keys in application mode
             auto k = letter_key(s[i + 2]);
-            if (s[i + 2] == 'M') k = named("Enter");
+            if (s[i + 2] == 'M') k = at(Place::enter);
             if (k) key_event(*k, out);
             next = i + 3;
             return Step::done;
@@ -277,7 +331,7 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
                 return Step::done;
             }
             const char f = s[i + 3];
-            if (f >= 'A' && f <= 'E') key_event(named(std::string("F") + static_cast<char>('1' + (f - 'A'))), out);
+            if (f >= 'A' && f <= 'E') key_event(fkey(1 + (f - 'A')), out);
             next = i + 4;
             return Step::done;
         }
@@ -317,7 +371,7 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
     }
     if (c == '_' && i + 2 >= s.size() && !flush) return Step::need_more;
     if (c == esc) {  // Esc twice: the first one alone
-        key_event(named("Esc"), out);
+        key_event(at(Place::escape), out);
         next = i + 1;
         return Step::done;
     }
@@ -326,17 +380,11 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
     std::size_t after = 0;
     if (parse_one(s, i + 1, flush, after, inner) == Step::need_more) return Step::need_more;
     for (auto& e : inner) {
-        if (e.kind == InputEvent::Kind::key) e.key.alt = true;
+        if (e.kind == InputEvent::Kind::key) e.key.left_alt = true;
         out.push_back(std::move(e));
     }
     next = after;
     return Step::done;
-}
-
-std::string pc_character(char32_t ch) {
-    if (ch < 32 || ch == 127) return {};
-    const auto code = unicode_to_cp437(ch);
-    return code ? keys::character(*code) : std::string();
 }
 
 }  // namespace
@@ -353,21 +401,13 @@ ParsedInput parse_input(std::string_view bytes, bool flush) {
     return r;
 }
 
-std::string pc_key(const TermKey& k) {
-    const char* prefix = k.alt ? "Alt-" : k.ctrl ? "Ctrl-" : k.shift ? "Shift-" : "";
-    if (!k.name.empty()) {
-        if (k.name == "Centre") {
-            if (k.alt) return {};
-            return keys::extended(k.ctrl ? keys::ctrl_keypad_centre : keys::keypad_centre);
-        }
-        return key_for_name(prefix + k.name).value_or("");
-    }
-    const char32_t ch = k.ch;
-    if (ch == ' ') return keys::character(' ');
-    if (ch >= 128 || (!k.alt && !k.ctrl)) return pc_character(ch);
-    if (k.alt && ch >= '0' && ch <= '9') return keys::extended(keys::alt_1 + (ch == '0' ? 9 : static_cast<int>(ch - '1')));
-    if (ch < 33) return {};
-    return key_for_name(prefix + std::string(1, static_cast<char>(ch))).value_or("");
+bool ctrl_character(const Press& k, char32_t ch) {
+    return k.place == Place::main && k.host_char == ch && k.ctrl && !k.left_alt;
+}
+
+char32_t plain_character(const Press& k) {
+    if (k.place != Place::main || k.ctrl || k.left_alt || k.host_char <= 32 || k.host_char >= 127) return 0;
+    return k.host_char;
 }
 
 }  // namespace console::term

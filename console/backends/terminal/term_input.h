@@ -1,6 +1,10 @@
-// A terminal's input bytes as keys and replies, and terminal keys as PC key
-// texts. Pure functions: the back-end feeds bytes in and acts on the events.
+// A terminal's input bytes as keys and replies. A key is a press in the PC
+// keyboard's terms (pc_keyboard.h), whose rules give its key text as for
+// the window's and the page's keys. Pure functions: the back-end feeds
+// bytes in and acts on the events.
 #pragma once
+
+#include "pc_keyboard.h"
 
 #include <cstddef>
 #include <string>
@@ -8,15 +12,6 @@
 #include <vector>
 
 namespace console::term {
-
-// One key as the terminal reports it: a character key (ch) or a named key
-// (name, as the key script names it: "Up", "F5", "Esc", "Enter", ...).
-struct TermKey {
-    char32_t ch = 0;
-    std::string name;
-    bool shift = false, ctrl = false, alt = false;
-    bool operator==(const TermKey&) const = default;
-};
 
 // What a run of input bytes holds.
 struct InputEvent {
@@ -28,10 +23,12 @@ struct InputEvent {
         cell_size,          // the reply to the cell size query: params {height, width} in pixels
     };
     Kind kind = Kind::key;
-    TermKey key;
+    // The key. A terminal says which character a key typed, not where the
+    // key is: a character of ASCII stands for its key on a US keyboard, any
+    // other character is text of its own (Place::text). Alt is the left one.
+    pc_keyboard::Press key;
     std::vector<int> params;
     std::string text;
-    bool operator==(const InputEvent&) const = default;
 };
 
 struct ParsedInput {
@@ -44,8 +41,9 @@ struct ParsedInput {
 // the Esc key and Esc with one more character is that character with Alt.
 ParsedInput parse_input(std::string_view bytes, bool flush);
 
-// The PC key text of a terminal key ("" when the PC has no such key). Alt
-// goes before Ctrl and Ctrl before Shift, as on the PC.
-std::string pc_key(const TermKey& key);
+// True for a character key typed with Ctrl alone: Ctrl-] (ch ']') and the like.
+bool ctrl_character(const pc_keyboard::Press& key, char32_t ch);
+// The character a key typed without Ctrl or Alt (33-126), else 0.
+char32_t plain_character(const pc_keyboard::Press& key);
 
 }  // namespace console::term

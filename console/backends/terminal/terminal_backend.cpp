@@ -4,6 +4,7 @@
 #include "pacer.h"
 #include "term_input.h"
 #include "term_pixels.h"
+#include "term_prompt.h"
 #include "term_screen.h"
 
 #include <console_keys>
@@ -164,7 +165,6 @@ private:
     void read_input();
     void handle_input();
     void handle(const term::InputEvent& e);
-    void prompt_key(const term::TermKey& k);
     void service_signals();
     void query_size();
     void redraw();
@@ -207,8 +207,7 @@ private:
     // Input.
     std::string inbuf_;
     Clock::time_point last_input_{};
-    std::optional<std::string> prompt_;
-    std::string prompt_error_;
+    term::KeyPrompt prompt_;
     bool fit_ = true;  // graphics modes scaled to fit, else at their smallest
 
     // Real time, the keys waiting for the program, the close.
@@ -418,57 +417,14 @@ void TerminalBackend::handle(const term::InputEvent& e) {
             return;
         case Kind::key: break;
     }
-    if (prompt_) {
-        prompt_key(e.key);
-        return;
-    }
-    if (e.key.ch == U']' && e.key.ctrl && !e.key.alt) {
-        prompt_ = std::string();
-        prompt_error_.clear();
-        dirty_ = true;
-        return;
-    }
-    pacer_.add_key(term::pc_key(e.key));
-}
-
-// The Ctrl-] prompt: a key typed by its key-script name, Ctrl-] itself
-// twice; q at once leaves, z at once switches the graphics modes between
-// scaled to fit and their smallest size.
-void TerminalBackend::prompt_key(const term::TermKey& k) {
-    dirty_ = true;
-    std::string& text = *prompt_;
-    if (k.name == "Esc") {
-        prompt_.reset();
-    } else if (k.name == "Enter" && !k.ctrl) {
-        if (text.empty()) {
-            prompt_.reset();
-            return;
-        }
-        if (auto key = key_for_name(text)) {
-            pacer_.add_key(*key);
-            prompt_.reset();
-        } else {
-            prompt_error_ = "no key \"" + text + "\"";
-        }
-    } else if (k.name == "Backspace") {
-        if (!text.empty()) text.pop_back();
-        prompt_error_.clear();
-    } else if (k.ch == U']' && k.ctrl) {
-        pacer_.add_key(keys::character(29));
-        prompt_.reset();
-    } else if (k.name.empty() && !k.ctrl && !k.alt && k.ch > 32 && k.ch < 127) {
-        if (text.empty() && (k.ch == U'q' || k.ch == U'Q')) {
-            pacer_.close();
-            prompt_.reset();
-            return;
-        }
-        if (text.empty() && (k.ch == U'z' || k.ch == U'Z')) {
-            fit_ = !fit_;
-            prompt_.reset();
-            return;
-        }
-        if (text.size() < 24) text += static_cast<char>(k.ch);
-        prompt_error_.clear();
+    const term::KeyPrompt::Step step = prompt_.press(e.key);
+    if (step.redraw) dirty_ = true;
+    using Do = term::KeyPrompt::Step::Do;
+    switch (step.what) {
+        case Do::type: pacer_.add_key(step.key); break;
+        case Do::leave: pacer_.close(); break;
+        case Do::zoom: fit_ = !fit_; break;
+        case Do::nothing: break;
     }
 }
 
@@ -529,9 +485,8 @@ void TerminalBackend::present(const Frame& frame, bool changed, double now_ms) {
 }
 
 void TerminalBackend::overlay_prompt(term::Grid& g) const {
-    if (!prompt_ || g.h == 0) return;
-    std::string line = prompt_error_.empty() ? " key name: " : " " + prompt_error_ + "; key name: ";
-    line += *prompt_ + "_   (Enter types it, Esc cancels; q alone leaves, z alone zooms)";
+    if (!prompt_.open() || g.h == 0) return;
+    const std::string line = prompt_.line();
     const int y = g.h - 1;
     for (int x = 0; x < g.w; ++x) {
         const char ch = x < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(x)] : ' ';
@@ -571,7 +526,7 @@ void TerminalBackend::redraw() {
         }
     }
     overlay_prompt(g);
-    if (prompt_) cursor = {};
+    if (prompt_.open()) cursor = {};
     if (shown_.w == 0) out += "\x1b[0m\x1b[2J", pen_ = term::Pen();
     const bool cleared = shown_.w != g.w || shown_.h != g.h;
     out += term::update(shown_, g, depth_, pen_, cursor_, cursor);

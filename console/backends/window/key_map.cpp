@@ -63,7 +63,8 @@ Mods mods_of(std::uint16_t m) {
             (m & KMOD_MODE) != 0,  (m & KMOD_NUM) != 0,  (m & KMOD_GUI) != 0};
 }
 
-// The press in the PC keyboard's terms.
+}  // namespace
+
 Press press_of(const KeyDown& key, char32_t host_char) {
     const Mods m = mods_of(key.mods);
     const SDL_Scancode sc = key.scancode;
@@ -102,8 +103,6 @@ Press press_of(const KeyDown& key, char32_t host_char) {
     }
     return p;
 }
-
-}  // namespace
 
 int keypad_digit(SDL_Scancode sc) {
     if (sc == SDL_SCANCODE_KP_0) return 0;

@@ -44,8 +44,12 @@ WindowCommand window_command(const KeyDown& key);
 // not say it.
 bool takes_host_char(const KeyDown& key);
 
-// The key text for a press; host_char is the character the host gives for
-// it (0: none). Empty when the press gives no key.
+// The press in the PC keyboard's terms; host_char is the character the host
+// gives for it (0: none).
+pc_keyboard::Press press_of(const KeyDown& key, char32_t host_char);
+
+// The key text for a press (host_char as for press_of). Empty when the press
+// gives no key.
 std::string key_text(const KeyDown& key, char32_t host_char);
 
 // The digit of a numeric keypad key, or -1.

@@ -1,4 +1,5 @@
-// Terminal input: byte sequences to keys and replies, keys to PC key texts.
+// Terminal input: byte sequences to keys and replies, and the PC key texts
+// those keys give by the PC keyboard's rules.
 #include "term_input.h"
 
 #include <console_keys>
@@ -15,7 +16,7 @@ using keys::extended;
 std::vector<std::string> typed(std::string_view bytes) {
     std::vector<std::string> out;
     for (const auto& e : parse_input(bytes, true).events) {
-        if (e.kind == InputEvent::Kind::key) out.push_back(pc_key(e.key));
+        if (e.kind == InputEvent::Kind::key) out.push_back(pc_keyboard::key_text(e.key));
     }
     return out;
 }
@@ -122,8 +123,8 @@ TEST(TerminalKeys, UnfinishedSequencesWaitForMoreUnlessTheTimeoutPassed) {
     // After the timeout, Esc and one more character is that character with Alt.
     const auto alt_o = parse_input("\x1bO", true).events;
     ASSERT_EQ(alt_o.size(), 1u);
-    EXPECT_EQ(alt_o[0].key.ch, U'O');
-    EXPECT_TRUE(alt_o[0].key.alt);
+    EXPECT_EQ(alt_o[0].key.host_char, U'O');
+    EXPECT_TRUE(alt_o[0].key.left_alt);
 }
 
 TEST(TerminalKeys, TheTerminalsAnswersAreRepliesNotKeys) {

@@ -1,5 +1,7 @@
-// Host key presses to PC key texts.
+// SDL key events to the PC keyboard's presses, the window's own keys, and
+// the translator that pairs key events with text events.
 #include "key_map.h"
+#include "presses.h"
 #include "us_keys.h"
 
 #include <gtest/gtest.h>
@@ -26,126 +28,139 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
     return name + "_" + std::to_string(info.index);
 }
 
-struct TextCase {
+struct PressCase {
     const char* what;
     KeyDown key;
     char32_t host_char;
-    std::string expected;
+    pc_keyboard::Press press;  // its host_char is the case's
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.what; }
 
-class KeyText : public ::testing::TestWithParam<TextCase> {};
+class KeyPress : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(KeyText, GivesThePcKeyText) {
-    const TextCase& c = GetParam();
-    EXPECT_EQ(key_text(c.key, c.host_char), c.expected) << c.what;
+// SDL's key events in the PC keyboard's terms; the key texts of the presses
+// are the keyboard's own tests (pc_keyboard_test.cpp), case for case.
+TEST_P(KeyPress, IsThePressOfThePcKeyboard) {
+    const PressCase& c = GetParam();
+    EXPECT_EQ(press_of(c.key, c.host_char), pc_keyboard::presses::with_host(c.press, c.host_char)) << c.what;
 }
 
-const TextCase text_cases[] = {
+using namespace pc_keyboard::presses;
+using pc_keyboard::Place;
+
+const PressCase press_cases[] = {
     // Characters come from the host, in code page 437.
-    {"letter", plain(SDL_SCANCODE_A), U'a', "a"},
-    {"shifted letter", plain(SDL_SCANCODE_A, KMOD_LSHIFT), U'A', "A"},
-    {"digit", plain(SDL_SCANCODE_5), U'5', "5"},
-    {"shifted symbol of the layout", plain(SDL_SCANCODE_7, KMOD_LSHIFT), U'/', "/"},
-    {"space", plain(SDL_SCANCODE_SPACE), U' ', " "},
-    {"e acute", plain(SDL_SCANCODE_2), U'\u00E9', chr(130)},
-    {"section sign is code 21", plain(SDL_SCANCODE_GRAVE), U'\u00A7', chr(21)},
-    {"pound sign", plain(SDL_SCANCODE_3, KMOD_LSHIFT), U'\u00A3', chr(156)},
-    {"sharp s", plain(SDL_SCANCODE_MINUS), U'\u00DF', chr(225)},
-    {"euro has no code", plain(SDL_SCANCODE_E), U'\u20AC', ""},
-    {"no character yet", plain(SDL_SCANCODE_A), 0, ""},
+    {"letter", plain(SDL_SCANCODE_A), U'a', main_key('a', 'a', none)},
+    {"shifted letter", plain(SDL_SCANCODE_A, KMOD_LSHIFT), U'A', main_key('a', 'a', S)},
+    {"digit", plain(SDL_SCANCODE_5), U'5', main_key('5', '5', none)},
+    {"shifted symbol of the layout", plain(SDL_SCANCODE_7, KMOD_LSHIFT), U'/', main_key('7', '7', S)},
+    {"space", plain(SDL_SCANCODE_SPACE), U' ', main_key(' ', ' ', none)},
+    {"e acute", plain(SDL_SCANCODE_2), U'\u00E9', main_key('2', '2', none)},
+    {"section sign is code 21", plain(SDL_SCANCODE_GRAVE), U'\u00A7', main_key('`', '`', none)},
+    {"pound sign", plain(SDL_SCANCODE_3, KMOD_LSHIFT), U'\u00A3', main_key('3', '3', S)},
+    {"sharp s", plain(SDL_SCANCODE_MINUS), U'\u00DF', main_key('-', '-', none)},
+    {"euro has no code", plain(SDL_SCANCODE_E), U'\u20AC', main_key('e', 'e', none)},
+    {"no character yet", plain(SDL_SCANCODE_A), 0, main_key('a', 'a', none)},
     // Ctrl and a letter by its label; national layouts keep the PC codes.
-    {"Ctrl-A", plain(SDL_SCANCODE_A, KMOD_LCTRL), 0, chr(1)},
-    {"Ctrl-C", plain(SDL_SCANCODE_C, KMOD_RCTRL), 0, chr(3)},
-    {"Ctrl-Shift-Z", plain(SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT), 0, chr(26)},
-    {"Ctrl and the key labelled A on AZERTY", key(SDL_SCANCODE_Q, 'a', KMOD_LCTRL), 0, chr(1)},
-    {"Ctrl and a Cyrillic letter: its place", key(SDL_SCANCODE_C, 0x0441, KMOD_LCTRL), 0, chr(3)},
-    {"Ctrl-[", plain(SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL), 0, chr(27)},
-    {"Ctrl-2", plain(SDL_SCANCODE_2, KMOD_LCTRL), 0, ext(3)},
-    {"Ctrl and a digit without a code", plain(SDL_SCANCODE_5, KMOD_LCTRL), 0, ""},
+    {"Ctrl-A", plain(SDL_SCANCODE_A, KMOD_LCTRL), 0, main_key('a', 'a', C)},
+    {"Ctrl-C", plain(SDL_SCANCODE_C, KMOD_RCTRL), 0, main_key('c', 'c', C)},
+    {"Ctrl-Shift-Z", plain(SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT), 0, main_key('z', 'z', S|C)},
+    {"Ctrl and the key labelled A on AZERTY", key(SDL_SCANCODE_Q, 'a', KMOD_LCTRL), 0, main_key('q', 'a', C)},
+    {"Ctrl and a Cyrillic letter: its place", key(SDL_SCANCODE_C, 0x0441, KMOD_LCTRL), 0, main_key('c', 0x0441, C)},
+    {"Ctrl-[", plain(SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL), 0, main_key('[', '[', C)},
+    {"Ctrl-2", plain(SDL_SCANCODE_2, KMOD_LCTRL), 0, main_key('2', '2', C)},
+    {"Ctrl and a digit without a code", plain(SDL_SCANCODE_5, KMOD_LCTRL), 0, main_key('5', '5', C)},
     // Alt and a letter: the letter key's PC scan code.
-    {"Alt-Q", plain(SDL_SCANCODE_Q, KMOD_LALT), U'q', ext(16)},
-    {"Alt-P", plain(SDL_SCANCODE_P, KMOD_LALT), 0, ext(25)},
-    {"Alt-A", plain(SDL_SCANCODE_A, KMOD_LALT), 0, ext(30)},
-    {"Alt-L", plain(SDL_SCANCODE_L, KMOD_LALT), 0, ext(38)},
-    {"Alt-Z", plain(SDL_SCANCODE_Z, KMOD_LALT), 0, ext(44)},
-    {"Alt-M", plain(SDL_SCANCODE_M, KMOD_LALT | KMOD_LSHIFT), 0, ext(50)},
-    {"Alt and the key labelled A on AZERTY", key(SDL_SCANCODE_Q, 'a', KMOD_LALT), 0, ext(30)},
-    {"Alt-1", plain(SDL_SCANCODE_1, KMOD_LALT), 0, ext(120)},
-    {"Alt-0", plain(SDL_SCANCODE_0, KMOD_LALT), 0, ext(129)},
-    {"Alt-minus", plain(SDL_SCANCODE_MINUS, KMOD_LALT), 0, ext(130)},
-    {"Alt-=", plain(SDL_SCANCODE_EQUALS, KMOD_LALT), U'=', ext(131)},
-    {"Alt and a key without a code", plain(SDL_SCANCODE_COMMA, KMOD_LALT), 0, ""},
+    {"Alt-Q", plain(SDL_SCANCODE_Q, KMOD_LALT), U'q', main_key('q', 'q', A)},
+    {"Alt-P", plain(SDL_SCANCODE_P, KMOD_LALT), 0, main_key('p', 'p', A)},
+    {"Alt-A", plain(SDL_SCANCODE_A, KMOD_LALT), 0, main_key('a', 'a', A)},
+    {"Alt-L", plain(SDL_SCANCODE_L, KMOD_LALT), 0, main_key('l', 'l', A)},
+    {"Alt-Z", plain(SDL_SCANCODE_Z, KMOD_LALT), 0, main_key('z', 'z', A)},
+    {"Alt-M", plain(SDL_SCANCODE_M, KMOD_LALT | KMOD_LSHIFT), 0, main_key('m', 'm', S|A)},
+    {"Alt and the key labelled A on AZERTY", key(SDL_SCANCODE_Q, 'a', KMOD_LALT), 0, main_key('q', 'a', A)},
+    {"Alt-1", plain(SDL_SCANCODE_1, KMOD_LALT), 0, main_key('1', '1', A)},
+    {"Alt-0", plain(SDL_SCANCODE_0, KMOD_LALT), 0, main_key('0', '0', A)},
+    {"Alt-minus", plain(SDL_SCANCODE_MINUS, KMOD_LALT), 0, main_key('-', '-', A)},
+    {"Alt-=", plain(SDL_SCANCODE_EQUALS, KMOD_LALT), U'=', main_key('=', '=', A)},
+    {"Alt and a key without a code", plain(SDL_SCANCODE_COMMA, KMOD_LALT), 0, main_key(',', ',', A)},
     // The right Alt: Alt where the host ignores it, AltGr where it makes a character.
-    {"right Alt the host ignored", plain(SDL_SCANCODE_Q, KMOD_RALT), U'q', ext(16)},
-    {"right Alt with no character", plain(SDL_SCANCODE_EQUALS, KMOD_RALT), 0, ext(131)},
-    {"right Alt with a digit", plain(SDL_SCANCODE_3, KMOD_RALT), U'3', ext(122)},
-    {"AltGr makes @", plain(SDL_SCANCODE_Q, KMOD_RALT), U'@', "@"},
-    {"AltGr makes a brace", plain(SDL_SCANCODE_7, KMOD_RALT), U'{', "{"},
-    {"AltGr makes a character without a code", plain(SDL_SCANCODE_E, KMOD_RALT), U'\u20AC', ""},
+    {"right Alt the host ignored", plain(SDL_SCANCODE_Q, KMOD_RALT), U'q', main_key('q', 'q', R)},
+    {"right Alt with no character", plain(SDL_SCANCODE_EQUALS, KMOD_RALT), 0, main_key('=', '=', R)},
+    {"right Alt with a digit", plain(SDL_SCANCODE_3, KMOD_RALT), U'3', main_key('3', '3', R)},
+    {"AltGr makes @", plain(SDL_SCANCODE_Q, KMOD_RALT), U'@', main_key('q', 'q', R)},
+    {"AltGr makes a brace", plain(SDL_SCANCODE_7, KMOD_RALT), U'{', main_key('7', '7', R)},
+    {"AltGr makes a character without a code", plain(SDL_SCANCODE_E, KMOD_RALT), U'\u20AC', main_key('e', 'e', R)},
     // Function keys: plain, Shift, Ctrl, Alt.
-    {"F1", plain(SDL_SCANCODE_F1), 0, ext(59)},
-    {"F10", plain(SDL_SCANCODE_F10), 0, ext(68)},
-    {"Shift-F1", plain(SDL_SCANCODE_F1, KMOD_LSHIFT), 0, ext(84)},
-    {"Shift-F10", plain(SDL_SCANCODE_F10, KMOD_RSHIFT), 0, ext(93)},
-    {"Ctrl-F1", plain(SDL_SCANCODE_F1, KMOD_LCTRL), 0, ext(94)},
-    {"Ctrl-F10", plain(SDL_SCANCODE_F10, KMOD_LCTRL), 0, ext(103)},
-    {"Alt-F1", plain(SDL_SCANCODE_F1, KMOD_LALT), 0, ext(104)},
-    {"Alt-F3", plain(SDL_SCANCODE_F3, KMOD_LALT), 0, ext(106)},
-    {"Alt-F4", plain(SDL_SCANCODE_F4, KMOD_LALT), 0, ext(107)},
-    {"Alt-F10", plain(SDL_SCANCODE_F10, KMOD_RALT), 0, ext(113)},
-    {"Alt goes before Ctrl", plain(SDL_SCANCODE_F2, KMOD_LALT | KMOD_LCTRL), 0, ext(105)},
-    {"F11", plain(SDL_SCANCODE_F11), 0, ext(133)},
-    {"Shift-F12", plain(SDL_SCANCODE_F12, KMOD_LSHIFT), 0, ext(136)},
+    {"F1", plain(SDL_SCANCODE_F1), 0, fn(1, none)},
+    {"F10", plain(SDL_SCANCODE_F10), 0, fn(10, none)},
+    {"Shift-F1", plain(SDL_SCANCODE_F1, KMOD_LSHIFT), 0, fn(1, S)},
+    {"Shift-F10", plain(SDL_SCANCODE_F10, KMOD_RSHIFT), 0, fn(10, S)},
+    {"Ctrl-F1", plain(SDL_SCANCODE_F1, KMOD_LCTRL), 0, fn(1, C)},
+    {"Ctrl-F10", plain(SDL_SCANCODE_F10, KMOD_LCTRL), 0, fn(10, C)},
+    {"Alt-F1", plain(SDL_SCANCODE_F1, KMOD_LALT), 0, fn(1, A)},
+    {"Alt-F3", plain(SDL_SCANCODE_F3, KMOD_LALT), 0, fn(3, A)},
+    {"Alt-F4", plain(SDL_SCANCODE_F4, KMOD_LALT), 0, fn(4, A)},
+    {"Alt-F10", plain(SDL_SCANCODE_F10, KMOD_RALT), 0, fn(10, R)},
+    {"Alt goes before Ctrl", plain(SDL_SCANCODE_F2, KMOD_LALT | KMOD_LCTRL), 0, fn(2, C|A)},
+    {"F11", plain(SDL_SCANCODE_F11), 0, fn(11, none)},
+    {"Shift-F12", plain(SDL_SCANCODE_F12, KMOD_LSHIFT), 0, fn(12, S)},
     // Navigation keys.
-    {"Up", plain(SDL_SCANCODE_UP), 0, ext(72)},
-    {"Left", plain(SDL_SCANCODE_LEFT), 0, ext(75)},
-    {"Right", plain(SDL_SCANCODE_RIGHT), 0, ext(77)},
-    {"Down", plain(SDL_SCANCODE_DOWN), 0, ext(80)},
-    {"Home", plain(SDL_SCANCODE_HOME), 0, ext(71)},
-    {"End", plain(SDL_SCANCODE_END), 0, ext(79)},
-    {"PgUp", plain(SDL_SCANCODE_PAGEUP), 0, ext(73)},
-    {"PgDn", plain(SDL_SCANCODE_PAGEDOWN), 0, ext(81)},
-    {"Ins", plain(SDL_SCANCODE_INSERT), 0, ext(82)},
-    {"Del", plain(SDL_SCANCODE_DELETE), 0, ext(83)},
-    {"Shift-Up is Up", plain(SDL_SCANCODE_UP, KMOD_LSHIFT), 0, ext(72)},
-    {"Ctrl-Left", plain(SDL_SCANCODE_LEFT, KMOD_LCTRL), 0, ext(115)},
-    {"Ctrl-Right", plain(SDL_SCANCODE_RIGHT, KMOD_LCTRL), 0, ext(116)},
-    {"Ctrl-End", plain(SDL_SCANCODE_END, KMOD_LCTRL), 0, ext(117)},
-    {"Ctrl-PgDn", plain(SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL), 0, ext(118)},
-    {"Ctrl-Home", plain(SDL_SCANCODE_HOME, KMOD_RCTRL), 0, ext(119)},
-    {"Ctrl-PgUp", plain(SDL_SCANCODE_PAGEUP, KMOD_LCTRL), 0, ext(132)},
-    {"Alt-Home", plain(SDL_SCANCODE_HOME, KMOD_LALT), 0, ext(151)},
+    {"Up", plain(SDL_SCANCODE_UP), 0, navi(1, none)},
+    {"Left", plain(SDL_SCANCODE_LEFT), 0, navi(3, none)},
+    {"Right", plain(SDL_SCANCODE_RIGHT), 0, navi(4, none)},
+    {"Down", plain(SDL_SCANCODE_DOWN), 0, navi(6, none)},
+    {"Home", plain(SDL_SCANCODE_HOME), 0, navi(0, none)},
+    {"End", plain(SDL_SCANCODE_END), 0, navi(5, none)},
+    {"PgUp", plain(SDL_SCANCODE_PAGEUP), 0, navi(2, none)},
+    {"PgDn", plain(SDL_SCANCODE_PAGEDOWN), 0, navi(7, none)},
+    {"Ins", plain(SDL_SCANCODE_INSERT), 0, navi(8, none)},
+    {"Del", plain(SDL_SCANCODE_DELETE), 0, navi(9, none)},
+    {"Shift-Up is Up", plain(SDL_SCANCODE_UP, KMOD_LSHIFT), 0, navi(1, S)},
+    {"Ctrl-Left", plain(SDL_SCANCODE_LEFT, KMOD_LCTRL), 0, navi(3, C)},
+    {"Ctrl-Right", plain(SDL_SCANCODE_RIGHT, KMOD_LCTRL), 0, navi(4, C)},
+    {"Ctrl-End", plain(SDL_SCANCODE_END, KMOD_LCTRL), 0, navi(5, C)},
+    {"Ctrl-PgDn", plain(SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL), 0, navi(7, C)},
+    {"Ctrl-Home", plain(SDL_SCANCODE_HOME, KMOD_RCTRL), 0, navi(0, C)},
+    {"Ctrl-PgUp", plain(SDL_SCANCODE_PAGEUP, KMOD_LCTRL), 0, navi(2, C)},
+    {"Alt-Home", plain(SDL_SCANCODE_HOME, KMOD_LALT), 0, navi(0, A)},
     // The numeric keypad: Num Lock and Shift choose digits or navigation.
-    {"keypad 8 with Num Lock", plain(SDL_SCANCODE_KP_8, KMOD_NUM), U'8', "8"},
-    {"keypad 8 without Num Lock", plain(SDL_SCANCODE_KP_8), 0, ext(72)},
-    {"keypad 8 with Num Lock and Shift", plain(SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT), 0, ext(72)},
-    {"keypad 8 with Shift alone", plain(SDL_SCANCODE_KP_8, KMOD_LSHIFT), 0, "8"},
-    {"keypad 5 with Num Lock", plain(SDL_SCANCODE_KP_5, KMOD_NUM), 0, "5"},
-    {"keypad 5 without Num Lock", plain(SDL_SCANCODE_KP_5), 0, ext(76)},
-    {"keypad point", plain(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), 0, "."},
-    {"keypad Del", plain(SDL_SCANCODE_KP_PERIOD), 0, ext(83)},
-    {"Ctrl and keypad Home", plain(SDL_SCANCODE_KP_7, KMOD_LCTRL | KMOD_NUM), 0, ext(119)},
-    {"keypad minus", plain(SDL_SCANCODE_KP_MINUS, KMOD_NUM), 0, "-"},
-    {"Alt and a keypad digit alone gives nothing", plain(SDL_SCANCODE_KP_4, KMOD_LALT), 0, ""},
+    {"keypad 8 with Num Lock", plain(SDL_SCANCODE_KP_8, KMOD_NUM), U'8', pad('8', true, none)},
+    {"keypad 8 without Num Lock", plain(SDL_SCANCODE_KP_8), 0, pad('8', false, none)},
+    {"keypad 8 with Num Lock and Shift", plain(SDL_SCANCODE_KP_8, KMOD_NUM | KMOD_LSHIFT), 0, pad('8', false, S)},
+    {"keypad 8 with Shift alone", plain(SDL_SCANCODE_KP_8, KMOD_LSHIFT), 0, pad('8', true, S)},
+    {"keypad 5 with Num Lock", plain(SDL_SCANCODE_KP_5, KMOD_NUM), 0, pad('5', true, none)},
+    {"keypad 5 without Num Lock", plain(SDL_SCANCODE_KP_5), 0, pad('5', false, none)},
+    {"keypad point", plain(SDL_SCANCODE_KP_PERIOD, KMOD_NUM), 0, pad('.', true, none)},
+    {"keypad Del", plain(SDL_SCANCODE_KP_PERIOD), 0, pad('.', false, none)},
+    {"Ctrl and keypad Home", plain(SDL_SCANCODE_KP_7, KMOD_LCTRL | KMOD_NUM), 0, pad('7', true, C)},
+    {"keypad minus", plain(SDL_SCANCODE_KP_MINUS, KMOD_NUM), 0, pad('-', true, none)},
+    {"Alt and a keypad digit alone gives nothing", plain(SDL_SCANCODE_KP_4, KMOD_LALT), 0, pad('4', false, A)},
     // Keys with codes of their own.
-    {"Enter", plain(SDL_SCANCODE_RETURN), 0, chr(13)},
-    {"keypad Enter", plain(SDL_SCANCODE_KP_ENTER), 0, chr(13)},
-    {"Ctrl-Enter", plain(SDL_SCANCODE_RETURN, KMOD_LCTRL), 0, chr(10)},
-    {"Esc", plain(SDL_SCANCODE_ESCAPE), 0, chr(27)},
-    {"Alt-Esc", plain(SDL_SCANCODE_ESCAPE, KMOD_LALT), 0, ext(1)},
-    {"Backspace", plain(SDL_SCANCODE_BACKSPACE), 0, chr(8)},
-    {"Ctrl-Backspace", plain(SDL_SCANCODE_BACKSPACE, KMOD_LCTRL), 0, chr(127)},
-    {"Tab", plain(SDL_SCANCODE_TAB), 0, chr(9)},
-    {"Shift-Tab", plain(SDL_SCANCODE_TAB, KMOD_LSHIFT), 0, ext(15)},
+    {"Enter", plain(SDL_SCANCODE_RETURN), 0, at(Place::enter, none)},
+    {"keypad Enter", plain(SDL_SCANCODE_KP_ENTER), 0, at(Place::enter, none)},
+    {"Ctrl-Enter", plain(SDL_SCANCODE_RETURN, KMOD_LCTRL), 0, at(Place::enter, C)},
+    {"Esc", plain(SDL_SCANCODE_ESCAPE), 0, at(Place::escape, none)},
+    {"Alt-Esc", plain(SDL_SCANCODE_ESCAPE, KMOD_LALT), 0, at(Place::escape, A)},
+    {"Backspace", plain(SDL_SCANCODE_BACKSPACE), 0, at(Place::backspace, none)},
+    {"Ctrl-Backspace", plain(SDL_SCANCODE_BACKSPACE, KMOD_LCTRL), 0, at(Place::backspace, C)},
+    {"Tab", plain(SDL_SCANCODE_TAB), 0, at(Place::tab, none)},
+    {"Shift-Tab", plain(SDL_SCANCODE_TAB, KMOD_LSHIFT), 0, at(Place::tab, S)},
     // Keys that give nothing.
-    {"the desktop's Super key combinations", plain(SDL_SCANCODE_L, KMOD_LGUI), U'l', ""},
-    {"a modifier alone", plain(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), 0, ""},
-    {"Caps Lock", plain(SDL_SCANCODE_CAPSLOCK), 0, ""},
+    {"the desktop's Super key combinations", plain(SDL_SCANCODE_L, KMOD_LGUI), U'l', main_key('l', 'l', M)},
+    {"a modifier alone", plain(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), 0, at(Place::other, S)},
+    {"Caps Lock", plain(SDL_SCANCODE_CAPSLOCK), 0, at(Place::other, none)},
+
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyText, ::testing::ValuesIn(text_cases), case_name<TextCase>);
+INSTANTIATE_TEST_SUITE_P(Table, KeyPress, ::testing::ValuesIn(press_cases), case_name<PressCase>);
+
+TEST(KeyMap, KeyTextIsTheKeyboardsTextOfThePress) {
+    EXPECT_EQ(key_text(plain(SDL_SCANCODE_Q, KMOD_LALT), U'q'), ext(16));
+    EXPECT_EQ(key_text(key(SDL_SCANCODE_Q, 'a', KMOD_LCTRL), 0), chr(1));
+    EXPECT_EQ(key_text(plain(SDL_SCANCODE_KP_8), 0), ext(72));
+    EXPECT_EQ(key_text(plain(SDL_SCANCODE_L, KMOD_LGUI), U'l'), "");
+}
 
 TEST(KeyMap, WindowCommandsAndWhichKeysWaitForTheHostsCharacter) {
     EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT)), WindowCommand::toggle_fullscreen);
@@ -184,18 +199,6 @@ TEST(KeyMap, WindowCommandsAndWhichKeysWaitForTheHostsCharacter) {
     EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_A, KMOD_LCTRL)));
     EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_KP_8, KMOD_NUM)));
     EXPECT_FALSE(takes_host_char(plain(SDL_SCANCODE_F1)));
-}
-
-TEST(KeyMap, HostCharactersToCodePage437) {
-    const std::pair<char32_t, int> cases[] = {
-        {U' ', 32},         {U'~', 126},        {U'\u263A', 1},   {U'\u25BC', 31},  {U'\u2302', 127},
-        {U'\u00C7', 128},   {U'\u00FC', 129},   {U'\u00A0', 255}, {U'\u2588', 219}, {U'\u03B2', 225},
-        {U'\u00B5', 230},   {U'\u20AC', -1},    {U'\t', -1},      {U'\u007F', -1},  {U'\U0001F600', -1},
-    };
-    for (const auto& [ch, code] : cases) {
-        const auto got = host_char_to_cp437(ch);
-        EXPECT_EQ(got ? static_cast<int>(*got) : -1, code) << "U+" << std::hex << static_cast<unsigned>(ch);
-    }
 }
 
 // ---------------------------------------------------------------- event sequences
