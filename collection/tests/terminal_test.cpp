@@ -305,8 +305,10 @@ TEST_F(Pane, KeyNamePromptTypesAnyPcKey) {
     start("./tintomat");
     ASSERT_TRUE(wait_for_text("(Y/N/Q)")) << screen();
     keys("n 8");
-    ASSERT_TRUE(wait_for_text("magenta")) << screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The chart is whole once its typing area, drawn last, shows with the cursor in it.
+    ASSERT_TRUE(wait_for([&](const std::string& s) {
+        return s.find("This is your typing area.") != std::string::npos && format("#{cursor_flag}") == "1\n";
+    })) << screen();
     const std::string chart = screen();
     // A name that is no key is refused, and Esc leaves the prompt.
     keys("C-] B o g u s Enter");

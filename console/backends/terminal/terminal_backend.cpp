@@ -1,32 +1,28 @@
+// The terminal back-end: frames as cells (or pixels where the terminal
+// draws them), keys from the terminal's input, real time kept by the pacer.
+// The terminal's set-up and restore are term_session, what it offers
+// term_probe, the Ctrl-] prompt term_prompt.
 #include "terminal_backend.h"
 
-#include "keyscript.h"
 #include "pacer.h"
 #include "term_input.h"
 #include "term_pixels.h"
+#include "term_probe.h"
 #include "term_prompt.h"
 #include "term_screen.h"
-
-#include <console_keys>
+#include "term_session.h"
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
 #include "speaker_stream.h"
 #endif
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace console {
@@ -45,99 +41,6 @@ constexpr const char* enter_sequence =
     "\x1b[?7l"     // no wrapping at the last column
     "\x1b[?25l"    // the cursor hidden until a frame shows it
     "\x1b[0m\x1b[2J";
-
-// ---------------------------------------------------------------- signals
-//
-// What a signal handler needs to put the terminal back: all of it set up
-// before the handlers are installed, and only read by them.
-
-struct Restore {
-    int in_fd = -1, out_fd = -1;
-    termios saved{};
-    char bytes[128] = {};
-    std::size_t length = 0;
-};
-Restore g_restore;
-std::atomic<bool> g_active{false};
-int g_wake[2] = {-1, -1};
-volatile std::sig_atomic_t g_resized = 0;
-volatile std::sig_atomic_t g_continued = 0;
-
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void wake() {
-    if (g_wake[1] >= 0) {
-        const char b = 0;
-        [[maybe_unused]] const auto n = ::write(g_wake[1], &b, 1);
-    }
-}
-
-// Async-signal-safe: write and tcsetattr only.
-void restore_now() {
-    if (!g_active.exchange(false)) return;
-    std::size_t done = 0;
-    while (done < g_restore.length) {
-        const ssize_t n = ::write(g_restore.out_fd, g_restore.bytes + done, g_restore.length - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    ::tcsetattr(g_restore.in_fd, TCSANOW, &g_restore.saved);
-}
-
-void on_ending_signal(int sig) {
-    const int saved_errno = errno;
-    restore_now();
-    // Installed with SA_RESETHAND and SA_NODEFER: this ends the process as
-    // the signal would have.
-    ::raise(sig);
-    errno = saved_errno;
-}
-
-void on_resize(int) {
-    const int saved_errno = errno;
-    g_resized = 1;
-    wake();
-    errno = saved_errno;
-}
-
-void on_stop(int) {
-    const int saved_errno = errno;
-    restore_now();
-    ::raise(SIGSTOP);
-    errno = saved_errno;
-}
-
-void on_continue(int) {
-    const int saved_errno = errno;
-    g_continued = 1;
-    wake();
-    errno = saved_errno;
-}
-
-bool write_all(int fd, std::string_view s) {
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n > 0) {
-            s.remove_prefix(static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------- the back-end
 
 class TerminalBackend final : public Backend {
 public:
@@ -161,31 +64,24 @@ private:
     bool set_up();
     void enter_terminal();
     void ask_terminal();
-    void restore();
     void read_input();
     void handle_input();
     void handle(const term::InputEvent& e);
     void service_signals();
     void query_size();
     void redraw();
-    void arm_restore();
+    std::string restore_bytes() const;
     std::string picture_bytes();
     void overlay_prompt(term::Grid& g) const;
-    // Waits for input or a signal until the deadline (or not at all).
-    void wait_events(Clock::time_point deadline);
     Clock::time_point input_deadline() const;
 
     TerminalOptions options_;
+    std::unique_ptr<term::Session> session_;
     term::ColourDepth depth_ = term::ColourDepth::ansi16;
-    bool set_up_ = false;
     bool finished_ = false;
 
     // The terminal's answers.
-    bool keyboard_protocol_ = false;
-    bool sixel_ = false;
-    bool kitty_graphics_ = false;
-    bool answered_ = false;
-    int cell_px_w_ = 0, cell_px_h_ = 0;  // a cell's size in pixels; 0: unknown
+    term::Capabilities caps_;
 
     // Graphics modes as pixels, where the terminal draws them.
     enum class Pixels { none, sixel, protocol };
@@ -219,15 +115,13 @@ private:
 };
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& options) {
-    if (!::isatty(options.in_fd) || !::isatty(options.out_fd)) {
-        std::fprintf(stderr, "the terminal back-end needs a terminal on standard input and output\n");
-        return nullptr;
-    }
-    if (g_active.load()) {
-        std::fprintf(stderr, "the terminal is already in use by another terminal back-end\n");
-        return nullptr;
-    }
     std::unique_ptr<TerminalBackend> b(new TerminalBackend(options));
+    std::string error;
+    b->session_ = term::Session::open(options.in_fd, options.out_fd, error);
+    if (!b->session_) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     // Opened before the terminal is set up, so that nothing the sound
     // libraries do at the start comes between the two.
@@ -240,40 +134,14 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
     return b;
 }
 
-TerminalBackend::~TerminalBackend() { restore(); }
+TerminalBackend::~TerminalBackend() = default;
 
 bool TerminalBackend::set_up() {
     depth_ = term::colour_depth(options_.colorterm, options_.term);
-    if (::tcgetattr(options_.in_fd, &g_restore.saved) != 0) {
-        std::fprintf(stderr, "cannot read the terminal's settings: %s\n", std::strerror(errno));
-        return false;
-    }
-    g_restore.in_fd = options_.in_fd;
-    g_restore.out_fd = options_.out_fd;
-    if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        g_wake[0] = g_wake[1] = -1;
-    }
     enter_terminal();
-
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_ending_signal;
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (const int sig : ending_signals) ::sigaction(sig, &sa, nullptr);
-    sa.sa_flags = SA_RESTART;
-    sa.sa_handler = on_resize;
-    ::sigaction(SIGWINCH, &sa, nullptr);
-    sa.sa_handler = on_stop;
-    ::sigaction(SIGTSTP, &sa, nullptr);
-    sa.sa_handler = on_continue;
-    ::sigaction(SIGCONT, &sa, nullptr);
-    // A terminal that went away must not end the program by SIGPIPE.
-    sa.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &sa, nullptr);
-
+    session_->install_signals();
     query_size();
     if (options_.ask_terminal) ask_terminal();
-    set_up_ = true;
     pacer_.restart();
     return true;
 }
@@ -281,19 +149,9 @@ bool TerminalBackend::set_up() {
 // Raw keys (Ctrl-C and the rest are keys, as on the PC), the alternate
 // screen, and the keyboard protocol when the terminal offers it.
 void TerminalBackend::enter_terminal() {
-    termios raw = g_restore.saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(options_.in_fd, TCSANOW, &raw);
-    arm_restore();
     std::string start = enter_sequence;
-    if (keyboard_protocol_) start += "\x1b[>1u";
-    write_all(options_.out_fd, start);
+    if (caps_.keyboard_protocol) start += "\x1b[>1u";
+    session_->enter(start, restore_bytes());
     shown_ = term::Grid();
     pen_ = term::Pen();
     cursor_ = term::CursorState();
@@ -302,67 +160,41 @@ void TerminalBackend::enter_terminal() {
     dirty_ = true;
 }
 
-// What a way out writes to put the terminal back, for the signal handlers.
-void TerminalBackend::arm_restore() {
-    std::string restore_bytes;
-    if (pixels_ == Pixels::protocol) restore_bytes += term::protocol_delete;
-    if (keyboard_protocol_) restore_bytes += "\x1b[<u";
-    restore_bytes += "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
-    g_active.store(false);
-    std::memcpy(g_restore.bytes, restore_bytes.data(), std::min(restore_bytes.size(), sizeof g_restore.bytes));
-    g_restore.length = std::min(restore_bytes.size(), sizeof g_restore.bytes);
-    g_active.store(true);
+// What a way out writes to put the terminal back.
+std::string TerminalBackend::restore_bytes() const {
+    std::string bytes;
+    if (pixels_ == Pixels::protocol) bytes += term::protocol_delete;
+    if (caps_.keyboard_protocol) bytes += "\x1b[<u";
+    return bytes + "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
 }
 
-// Asks which protocols the terminal offers: the keyboard protocol, the
-// graphics protocol and the cell size in pixels, then the device attributes
-// (which every terminal answers, after the others, and which name sixel).
+// Asks what the terminal offers (term_probe) and waits a moment for the
+// answers, which end with the device attributes every terminal gives.
 void TerminalBackend::ask_terminal() {
-    std::string q = "\x1b[?u";
-    // The Linux console prints what it does not understand of these.
-    if (options_.term.rfind("linux", 0) != 0) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t";
-    q += "\x1b[c";
-    write_all(options_.out_fd, q);
+    session_->write(term::probe_questions(options_.term));
     const auto give_up = Clock::now() + std::chrono::milliseconds(answer_wait_ms);
-    while (!answered_ && Clock::now() < give_up) {
-        wait_events(give_up);
+    while (!caps_.answered && Clock::now() < give_up) {
+        session_->wait(give_up);
         read_input();
         handle_input();
     }
-    if (kitty_graphics_) {
+    if (caps_.graphics_protocol) {
         pixels_ = Pixels::protocol;
-    } else if (sixel_ && cell_px_w_ > 0 && cell_px_h_ > 0) {
+    } else if (caps_.sixel && caps_.cell_px_w > 0 && caps_.cell_px_h > 0) {
         pixels_ = Pixels::sixel;
     }
     // The keyboard protocol on, and off again on every way out.
-    if (keyboard_protocol_) write_all(options_.out_fd, "\x1b[>1u");
-    arm_restore();
-}
-
-void TerminalBackend::restore() {
-    if (g_active.load()) {
-        // Let everything written before reach the terminal first.
-        ::tcdrain(options_.out_fd);
-        restore_now();
-        ::tcsetattr(options_.in_fd, TCSADRAIN, &g_restore.saved);
-    }
-    if (!set_up_) return;
-    set_up_ = false;
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = SIG_DFL;
-    for (const int sig : ending_signals) ::sigaction(sig, &sa, nullptr);
-    for (const int sig : {SIGWINCH, SIGTSTP, SIGCONT}) ::sigaction(sig, &sa, nullptr);
+    if (caps_.keyboard_protocol) session_->write("\x1b[>1u");
+    session_->set_restore_bytes(restore_bytes());
 }
 
 void TerminalBackend::query_size() {
-    winsize ws{};
-    if (::ioctl(options_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        term_w_ = ws.ws_col;
-        term_h_ = ws.ws_row;
-        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-            cell_px_w_ = ws.ws_xpixel / ws.ws_col;
-            cell_px_h_ = ws.ws_ypixel / ws.ws_row;
+    if (const auto size = session_->size()) {
+        term_w_ = size->cols;
+        term_h_ = size->rows;
+        if (size->cell_px_w > 0 && size->cell_px_h > 0) {
+            caps_.cell_px_w = size->cell_px_w;
+            caps_.cell_px_h = size->cell_px_h;
         }
     }
 }
@@ -401,22 +233,7 @@ void TerminalBackend::handle_input() {
 }
 
 void TerminalBackend::handle(const term::InputEvent& e) {
-    using Kind = term::InputEvent::Kind;
-    switch (e.kind) {
-        case Kind::device_attributes:
-            answered_ = true;
-            for (const int p : e.params) sixel_ = sixel_ || p == 4;
-            return;
-        case Kind::keyboard_flags: keyboard_protocol_ = !answered_ || keyboard_protocol_; return;
-        case Kind::graphics_reply: kitty_graphics_ = kitty_graphics_ || e.text == "OK"; return;
-        case Kind::cell_size:
-            if (e.params.size() == 2 && e.params[0] > 0 && e.params[1] > 0 && e.params[0] < 1000 && e.params[1] < 1000) {
-                cell_px_h_ = e.params[0];
-                cell_px_w_ = e.params[1];
-            }
-            return;
-        case Kind::key: break;
-    }
+    if (term::take_reply(caps_, e)) return;
     const term::KeyPrompt::Step step = prompt_.press(e.key);
     if (step.redraw) dirty_ = true;
     using Do = term::KeyPrompt::Step::Do;
@@ -435,28 +252,9 @@ void TerminalBackend::poll_input(InputSink& sink) {
     pacer_.deliver(sink);
 }
 
-void TerminalBackend::wait_events(Clock::time_point deadline) {
-    pollfd p[2] = {{options_.in_fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-    const auto now = Clock::now();
-    int timeout = 0;
-    if (deadline > now) {
-        timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
-    }
-    ::poll(p, g_wake[0] >= 0 ? 2 : 1, timeout);
-    if (g_wake[0] >= 0 && (p[1].revents & POLLIN)) {
-        char drain[64];
-        while (::read(g_wake[0], drain, sizeof drain) > 0) {
-        }
-    }
-}
-
 void TerminalBackend::service_signals() {
-    if (g_continued) {
-        g_continued = 0;
-        if (!finished_) enter_terminal();
-    }
-    if (g_resized) {
-        g_resized = 0;
+    if (session_->take_continued() && !finished_) enter_terminal();
+    if (session_->take_resized()) {
         const int w = term_w_, h = term_h_;
         query_size();
         if (w != term_w_ || h != term_h_) {
@@ -540,7 +338,7 @@ void TerminalBackend::redraw() {
             dirty_ = true;  // drawn at a later frame, so the last picture is never lost
         }
     }
-    if (!out.empty()) write_all(options_.out_fd, out);
+    if (!out.empty()) session_->write(out);
     shown_ = std::move(g);
     cursor_ = cursor;
 }
@@ -554,15 +352,15 @@ std::string TerminalBackend::picture_bytes() {
         out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
     };
     if (pixels_ == Pixels::sixel) {
-        const term::PixelSize size = term::picture_pixels(term_w_ * cell_px_w_, rows_free * cell_px_h_);
-        const int cols = (size.w + cell_px_w_ - 1) / cell_px_w_, rows = (size.h + cell_px_h_ - 1) / cell_px_h_;
+        const term::PixelSize size = term::picture_pixels(term_w_ * caps_.cell_px_w, rows_free * caps_.cell_px_h);
+        const int cols = (size.w + caps_.cell_px_w - 1) / caps_.cell_px_w, rows = (size.h + caps_.cell_px_h - 1) / caps_.cell_px_h;
         place((term_w_ - cols) / 2, (rows_free - rows) / 2);
         out += term::sixel_image(frame_, size.w, size.h);
         return out;
     }
     // The terminal scales the image to the cells given: 4:3 in cells of
     // their known shape, else of the usual one (twice as high as wide).
-    const double cell_aspect = cell_px_w_ > 0 && cell_px_h_ > 0 ? static_cast<double>(cell_px_h_) / cell_px_w_ : 2.0;
+    const double cell_aspect = caps_.cell_px_w > 0 && caps_.cell_px_h > 0 ? static_cast<double>(caps_.cell_px_h) / caps_.cell_px_w : 2.0;
     int rows = rows_free;
     int cols = static_cast<int>(rows * cell_aspect * 4.0 / 3.0);
     if (cols > term_w_) {
@@ -594,7 +392,7 @@ void TerminalBackend::sleep_until(double now_ms) {
         const auto now = Clock::now();
         if (too_small_) {
             // Nothing of the program can be seen: it waits for a larger terminal.
-            wait_events(now + std::chrono::milliseconds(500));
+            session_->wait(now + std::chrono::milliseconds(500));
             read_input();
             handle_input();
             pacer_.drop_keys();
@@ -604,7 +402,7 @@ void TerminalBackend::sleep_until(double now_ms) {
         if (ahead <= 0) return;
         auto deadline = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead));
         if (!inbuf_.empty()) deadline = std::min(deadline, input_deadline());
-        wait_events(deadline);
+        session_->wait(deadline);
         read_input();
         handle_input();
     }
@@ -628,7 +426,7 @@ void TerminalBackend::finish(double now_ms) {
     if (sound_) sound_->drain();
     sound_.reset();
 #endif
-    restore();
+    session_->restore();
 }
 
 }  // namespace

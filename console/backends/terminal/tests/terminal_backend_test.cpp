@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -193,28 +194,31 @@ TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
     auto b = open_on(t);
     ASSERT_TRUE(b);
     Sink sink;
-    t.type("a\x1b[1;5H\x03");
     double now = 0;
-    auto run_for = [&](double ms) {
-        for (const double end = now + ms; now < end;) {
+    // Runs frames until the condition holds (at most 10 s of them, a guard
+    // against a hang); true when it came.
+    auto run_until = [&](const std::function<bool()>& done) {
+        for (const double end = now + 10000; now < end && !done();) {
             now += 1000.0 / 59.92;
             b->present(text_frame(80, yellow_q), false, now);
             b->sleep_until(now);
             b->poll_input(sink);
         }
+        return done();
     };
-    run_for(100);
+    t.type("a\x1b[1;5H\x03");
+    ASSERT_TRUE(run_until([&] { return sink.keys.size() >= 3; }));
     EXPECT_EQ(sink.keys, (std::vector<std::string>{"a", keys::extended(keys::ctrl_home), keys::character(3)}));
     sink.keys.clear();
     t.type("\x1b");
-    run_for(200);
+    ASSERT_TRUE(run_until([&] { return !sink.keys.empty(); }));
     EXPECT_EQ(sink.keys, std::vector<std::string>{keys::character(27)});
     // Ctrl-] q: the program ends at once.
     t.type("\x1d");
-    run_for(50);
+    ASSERT_TRUE(run_until([&] { return t.output().find("key name:") != std::string::npos; }));
     t.type("q");
-    run_for(50);
-    EXPECT_TRUE(sink.quitted);
+    ASSERT_TRUE(run_until([&] { return sink.quitted; }));
+    EXPECT_EQ(sink.keys.size(), 1u);  // neither Ctrl-] nor q reached the program
     b->finish(now);
 }
 
@@ -225,13 +229,14 @@ TEST(TerminalBackend, TooSmallTerminalSaysSoAndWaits) {
     ASSERT_TRUE(b);
     b->present(text_frame(80, yellow_q), true, 16);
     ASSERT_TRUE(t.wait_for("This terminal is 60x20; the screen needs 80x25."));
+    std::atomic<bool> grown{false};
     std::thread grow([&] {
         std::this_thread::sleep_for(300ms);
+        grown = true;
         t.resize(90, 30);
     });
-    const auto start = std::chrono::steady_clock::now();
     b->sleep_until(16);  // waits for the larger terminal
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+    EXPECT_TRUE(grown);  // it did not return before
     grow.join();
     EXPECT_TRUE(t.wait_for("QQQQ"));
     b->finish(16);

@@ -1,0 +1,31 @@
+// What a terminal offers beyond characters and colours, asked of it at the
+// start and never guessed from its name: the keyboard protocol, graphics as
+// pixels (the graphics protocol, sixel) and the size of a cell in pixels.
+// Pure: the questions as bytes, the replies read from the input's events.
+#pragma once
+
+#include "term_input.h"
+
+#include <string>
+#include <string_view>
+
+namespace console::term {
+
+struct Capabilities {
+    bool keyboard_protocol = false;
+    bool sixel = false;
+    bool graphics_protocol = false;
+    int cell_px_w = 0, cell_px_h = 0;  // a cell's size in pixels; 0: unknown
+    bool answered = false;  // the device attributes came, which every terminal
+                            // answers, after the other questions
+};
+
+// The questions for a terminal of this TERM: the keyboard protocol, the
+// graphics protocol and the cell size, then the device attributes.
+std::string probe_questions(std::string_view term);
+
+// Takes one event of the input into what is known; false for an event that
+// is no reply (a key).
+bool take_reply(Capabilities& caps, const InputEvent& e);
+
+}  // namespace console::term
