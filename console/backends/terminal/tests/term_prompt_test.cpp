@@ -82,6 +82,17 @@ TEST(KeyPrompt, Steps) {
     }
 }
 
+TEST(KeyPrompt, WhereNothingZoomsAndTheTextIsNotShown) {
+    KeyPrompt prompt(false, true);
+    EXPECT_EQ(run(prompt, "\x1dz"), (Outcome{{}, false, 0, " key name: z_   (Enter types it, Esc cancels; q alone leaves)"}));
+    KeyPrompt refusing(false, true);
+    EXPECT_EQ(refusing.press(parse_input("\x1d", true).events.at(0).key).refused, "");
+    run(refusing, "Bogus");
+    EXPECT_EQ(refusing.press(parse_input("\r", true).events.at(0).key).refused, "Bogus");
+    // The name starts afresh after a refusal.
+    EXPECT_EQ(run(refusing, "F4\r"), (Outcome{{keys::extended(keys::f4)}}));
+}
+
 TEST(KeyPrompt, SaysWhenItsRowChanges) {
     KeyPrompt prompt;
     EXPECT_FALSE(prompt.press(parse_input("a", true).events.at(0).key).redraw);
