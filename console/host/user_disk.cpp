@@ -1,10 +1,18 @@
 #include "user_disk.h"
 
+#include "output_file.h"
+
+#include <quoted_text.h>
+
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -36,34 +44,40 @@ std::optional<std::string> read_whole(const fs::path& p) {
 }
 
 // Writes `bytes` in place of `p`, whole or not at all: a file of its own in
-// the same folder, then renamed over it.
+// the same folder (its name starting with a dot), on the disk before it is
+// renamed over it. The reason when it could not be, or "".
 std::string write_whole(const fs::path& p, const std::string& bytes) {
-    const fs::path part = p.parent_path() / ("." + p.filename().string() + ".part-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(part, ignored);
-            return "cannot write " + part.string();
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, p, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        return "cannot write " + p.string() + ": " + ec.message();
-    }
-    return {};
+    return write_output(p, bytes, {.sync = true, .hidden = true});
 }
 
-std::map<std::string, std::string> read_copied_list(const fs::path& p) {
-    std::map<std::string, std::string> copied;
+// Where the user disk's update holds its lock, beside the copy.
+fs::path lock_path(const fs::path& user) { return user.parent_path() / "disk.lock"; }
+
+// One line a file copied: "SIZE TIME COPYSIZE COPYTIME NAME", the source's
+// stamp then the copy's as it was made. Lines that do not read so are
+// dropped (the list is then written again).
+struct Copied {
+    std::string source, copy;
+};
+
+std::map<std::string, Copied> read_copied_list(const fs::path& p, bool& garbage) {
+    std::map<std::string, Copied> copied;
     std::istringstream lines(read_whole(p).value_or(""));
-    std::string size, time, name;
-    while (lines >> size >> time && std::getline(lines >> std::ws, name)) copied[name] = size + " " + time;
+    std::string line;
+    garbage = false;
+    auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("-0123456789") == std::string::npos;
+    };
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string size, time, copy_size, copy_time, name;
+        if (in >> size >> time >> copy_size >> copy_time && std::getline(in >> std::ws, name) && !name.empty() &&
+            number(size) && number(time) && number(copy_size) && number(copy_time)) {
+            copied[name] = {size + " " + time, copy_size + " " + copy_time};
+        } else {
+            garbage = true;
+        }
+    }
     return copied;
 }
 
@@ -94,9 +108,27 @@ fs::path user_disk_folder(const Environment& env) {
 std::string update_user_disk(const fs::path& installed, const fs::path& user, std::span<const UserState> kept) {
     std::error_code ec;
     fs::create_directories(user, ec);
-    if (ec) return "cannot make " + user.string() + ": " + ec.message();
+    if (ec) return "cannot make " + zorblatt::quoted_text(user.string()) + ": " + ec.message();
+    // One update at a time; a program writing its files waits for it (and it
+    // for them).
+    DiskLock lock(user, true);
+    // What a killed update left: its files not yet renamed.
+    for (const auto& entry : fs::directory_iterator(user, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 1 && name.front() == '.' && name.find(".part-") != std::string::npos) fs::remove(entry.path(), ec);
+    }
     const fs::path list = user.parent_path() / copied_list;
-    std::map<std::string, std::string> copied = read_copied_list(list);
+    if (fs::is_directory(list, ec)) {
+        fs::path aside = list;
+        aside += ".set-aside";
+        for (int n = 2; fs::exists(aside, ec); ++n) aside = list.string() + ".set-aside-" + std::to_string(n);
+        fs::rename(list, aside, ec);
+        std::fprintf(stderr, "the list of copied files %s was a folder; it is now %s\n",
+                     zorblatt::quoted_text(list.string()).c_str(), zorblatt::quoted_text(aside.string()).c_str());
+        if (ec) return "cannot set the folder " + zorblatt::quoted_text(list.string()) + " aside: " + ec.message();
+    }
+    bool garbage = false;
+    std::map<std::string, Copied> copied = read_copied_list(list, garbage);
 
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(installed, ec)) {
@@ -104,19 +136,30 @@ std::string update_user_disk(const fs::path& installed, const fs::path& user, st
         if (name.empty() || name.front() == '.' || name.find('\n') != std::string::npos) continue;
         if (entry.is_regular_file(ec)) files.push_back(entry.path());
     }
-    if (ec) return "cannot read " + installed.string() + ": " + ec.message();
+    if (ec) return "cannot read " + zorblatt::quoted_text(installed.string()) + ": " + ec.message();
     std::sort(files.begin(), files.end());
 
-    bool changed = false;
+    bool changed = garbage;
     for (const fs::path& from : files) {
         const std::string name = from.filename().string();
         const fs::path to = user / name;
         const std::string stamp = stamp_of(from, ec);
-        if (ec) return "cannot read " + from.string() + ": " + ec.message();
-        if (copied[name] == stamp && fs::exists(to, ec)) continue;
+        if (ec) return "cannot read " + zorblatt::quoted_text(from.string()) + ": " + ec.message();
+        bool keeps = false;
+        for (const UserState& state : kept) keeps = keeps || iequal(state.file, name);
+        // The copy as it was made: the same size, and for a file the programs
+        // do not write, the same time too.
+        std::error_code none;
+        const std::string copy_stamp = stamp_of(to, none);
+        const auto entry = copied.find(name);
+        if (entry != copied.end() && entry->second.source == stamp && !none) {
+            const std::string made = entry->second.copy;
+            if (copy_stamp == made || (keeps && copy_stamp.substr(0, copy_stamp.find(' ')) == made.substr(0, made.find(' '))))
+                continue;
+        }
 
         auto bytes = read_whole(from);
-        if (!bytes) return "cannot read " + from.string();
+        if (!bytes) return "cannot read " + zorblatt::quoted_text(from.string());
         for (const UserState& state : kept) {
             if (!iequal(state.file, name)) continue;
             const auto mine = read_whole(to);
@@ -124,16 +167,29 @@ std::string update_user_disk(const fs::path& installed, const fs::path& user, st
             if (bytes->size() <= state.offset) bytes->resize(state.offset + 1, '\0');
             (*bytes)[state.offset] = (*mine)[state.offset];
         }
-        if (auto problem = write_whole(to, *bytes); !problem.empty()) return problem;
-        copied[name] = stamp;
+        if (auto problem = write_whole(to, *bytes); !problem.empty())
+            return "cannot copy " + zorblatt::quoted_text(name) + ": " + problem;
+        copied[name] = {stamp, stamp_of(to, ec)};
         changed = true;
     }
     if (!changed) return {};
     std::string text;
-    for (const auto& [name, stamp] : copied) {
-        if (!stamp.empty()) text += stamp + " " + name + "\n";
+    for (const auto& [name, c] : copied) text += c.source + " " + c.copy + " " + name + "\n";
+    if (auto problem = write_whole(list, text); !problem.empty())
+        return "cannot write " + zorblatt::quoted_text(list.string()) + ": " + problem;
+    return {};
+}
+
+DiskLock::DiskLock(const fs::path& user, bool exclusive) {
+    if (user.empty()) return;
+    fd_ = ::open(lock_path(user).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
     }
-    return write_whole(list, text);
+}
+
+DiskLock::~DiskLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::optional<ContractError> run_from_user_disk(RunContract& contract, std::span<const UserState> kept) {

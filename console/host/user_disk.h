@@ -31,6 +31,20 @@ std::filesystem::path user_disk_folder(const Environment& env);
 std::string update_user_disk(const std::filesystem::path& installed, const std::filesystem::path& user,
                              std::span<const UserState> kept);
 
+// The lock on the user's copy: exclusive while it is brought up to date,
+// shared while a program writes a file in it, so that neither loses the
+// other's bytes. Held until it goes; a lock that cannot be had is no lock.
+class DiskLock {
+public:
+    DiskLock(const std::filesystem::path& user, bool exclusive);
+    ~DiskLock();
+    DiskLock(const DiskLock&) = delete;
+    DiskLock& operator=(const DiskLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // For an installed executable: the user's copy brought up to date and made
 // the current folder, the contract's paths made absolute first (and set so
 // in the environment for a start by exec), since the user gave them from

@@ -14,7 +14,8 @@
 namespace console {
 
 std::filesystem::path captures_folder(const std::function<std::optional<std::string>(std::string_view)>& env) {
-    if (auto pictures = env("XDG_PICTURES_DIR"); pictures && !pictures->empty())
+    // A relative folder is passed over, as the XDG rules say of every such variable.
+    if (auto pictures = env("XDG_PICTURES_DIR"); pictures && !pictures->empty() && pictures->front() == '/')
         return std::filesystem::path(*pictures) / "zorblatt";
     if (auto home = env("HOME"); home && !home->empty()) {
         std::error_code ec;

@@ -14,7 +14,7 @@
 
 namespace console {
 
-// $XDG_PICTURES_DIR/zorblatt when that is set, else ~/Pictures/zorblatt when
+// $XDG_PICTURES_DIR/zorblatt when that is set to an absolute folder, else ~/Pictures/zorblatt when
 // there is a Pictures folder, else captures/ in the current folder. `env`
 // gives a variable of the environment, or nothing.
 std::filesystem::path captures_folder(const std::function<std::optional<std::string>(std::string_view)>& env);

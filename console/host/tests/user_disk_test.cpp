@@ -61,11 +61,17 @@ TEST(UserDisk, FirstStartCopiesTheDiskAndLaterStartsWhatANewerVersionBrings) {
     // The menu keeps its marker; a start with nothing new writes nothing.
     std::string played = title('a', 6);
     write_file(d.user / "main.PAC", played);
-    const auto seen = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    fs::last_write_time(d.user / "menu.PAK", seen);
+    const auto seen = fs::last_write_time(d.user / "menu.PAK");
     ASSERT_EQ(d.update(), "");
     EXPECT_EQ(d.mine("main.PAC"), played);
     EXPECT_EQ(fs::last_write_time(d.user / "menu.PAK"), seen);
+
+    // A copy damaged since (its entry in the list still matches its source) is
+    // found by its own size and time, and copied again.
+    write_file(d.user / "menu.PAK", "menu 0ne");
+    ASSERT_EQ(d.update(), "");
+    EXPECT_EQ(d.mine("menu.PAK"), "menu one");
+    EXPECT_EQ(d.mine("main.PAC"), played);
 
     // A newer version, its files older than the user's copies (as a package
     // keeps its build times): the new pictures come, the marker stays.
@@ -96,9 +102,31 @@ TEST(UserDisk, WhatCannotBeCopiedIsSaid) {
 
     fs::remove(d.user);
     fs::create_directories(d.user / "menu.PAK");  // a folder where a picture goes
-    EXPECT_NE(d.update().find("cannot write " + (d.user / "menu.PAK").string()), std::string::npos) << d.update();
+    EXPECT_EQ(d.update(), "cannot copy menu.PAK: Is a directory");
 
     EXPECT_NE(update_user_disk(d.root / "none", d.user, marker).find("cannot read"), std::string::npos);
+}
+
+// The list of copies: lines that do not read are dropped when it is written
+// again, a folder in its place is set aside, a killed update's pieces go.
+TEST(UserDisk, TheListAndAKilledUpdatesPiecesAreMended) {
+    const Disks d;
+    const auto built = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    d.install("menu.PAK", "menu", built);
+    fs::create_directories(d.user);
+    const fs::path list = d.user.parent_path() / "disk-copied.txt";
+    fs::create_directories(list / "inside");
+    write_file(d.user / ".menu.PAK.part-99999", "half");
+    ASSERT_EQ(d.update(), "");
+    EXPECT_TRUE(fs::is_regular_file(list));
+    EXPECT_TRUE(fs::is_directory(d.user.parent_path() / "disk-copied.txt.set-aside" / "inside"));
+    EXPECT_FALSE(fs::exists(d.user / ".menu.PAK.part-99999"));
+
+    const std::string good = read_file(list);
+    write_file(list, good + "garbage \x1b[2J line\n12 x\n");
+    ASSERT_EQ(d.update(), "");
+    EXPECT_EQ(read_file(list), good);
+    EXPECT_EQ(d.mine("menu.PAK"), "menu");
 }
 
 TEST(UserDisk, PlacesFollowTheEnvironmentAndTheInstallTree) {

@@ -21,6 +21,7 @@ TEST(Captures, FolderFromTheEnvironment) {
     } cases[] = {
         {{{"XDG_PICTURES_DIR", "/p"}, {"HOME", (dir / "with").string()}}, "/p/zorblatt"},
         {{{"XDG_PICTURES_DIR", ""}, {"HOME", (dir / "with").string()}}, dir / "with" / "Pictures" / "zorblatt"},
+        {{{"XDG_PICTURES_DIR", "Pictures"}, {"HOME", (dir / "with").string()}}, dir / "with" / "Pictures" / "zorblatt"},
         {{{"HOME", (dir / "without").string()}}, "captures"},
         {{}, "captures"},
     };
