@@ -176,15 +176,4 @@ std::function<void(Zorblatt&)> recording(std::vector<std::string>& log) {
     };
 }
 
-void expect_same_log(const std::vector<std::string>& got, const std::vector<std::string>& want) {
-    const std::size_t n = std::min(got.size(), want.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (got[i] != want[i]) {
-            ADD_FAILURE() << "line " << i << ": got \"" << got[i] << "\", want \"" << want[i] << "\"";
-            return;
-        }
-    }
-    EXPECT_EQ(got.size(), want.size()) << "the logs agree for " << n << " lines";
-}
-
 }  // namespace fixtures

@@ -84,14 +84,13 @@ console::testing::RunResult run_menu(const Folder& f, const std::string& keys,
 // A log of the title, the joke intros and the strip specials: one line for
 // every window copy (the unpack and copy settings it used, as copy_line
 // writes them) and every pause (pause_line), and "tones N" where N tones
-// have sounded since the line before. recording(log) sets the hooks.
+// have sounded since the line before. recording(log) sets the hooks; the
+// logs are checked against their recordings in recorded/.
 std::function<void(Zorblatt&)> recording(std::vector<std::string>& log);
 std::string copy_line(bool animation_store, int marker_offset, int token_offset, int target_count,
                       int source_offset, int bytes_per_line, int source_skip, int line_pairs, int screen_offset);
 std::string pause_line(long delay_loop_count);
 std::string integer_count_line(long steps);
-// Compares two logs, naming the first line where they part.
-void expect_same_log(const std::vector<std::string>& got, const std::vector<std::string>& want);
 
 // The trace lines that start with prefix.
 std::vector<std::string> trace_lines(const console::testing::RunResult& r, const std::string& prefix);

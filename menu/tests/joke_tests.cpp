@@ -1,5 +1,6 @@
 // The joke screens: intros, the hand-over to the viewer, and the specials.
 #include "fixtures.h"
+#include "recorded_log.h"
 
 #include <gtest/gtest.h>
 
@@ -248,95 +249,31 @@ TEST(ZorblattRanndumb, LastTopRow263PlaysOnlyTheGlide) {
     EXPECT_EQ(joke_row(r.screen, 28), (ShownRow{ranndumb_tag, 263}));
 }
 
-// Every copy and pause of the intros and the specials, in order, written out
-// from the joke and animation tables' own numbers.
-std::vector<std::string> intro_log(int at_once, int at_once_height, int revealed, int revealed_height, int width) {
-    std::vector<std::string> want;
-    for (int k = 0; k <= 1; ++k)
-        for (int col = 0; col <= 79; ++col) {
-            want.push_back(copy_line(false, 0, 2, 18 * 80 + 1, 1 + col, 1, 79, 8 + k, col));
-            want.push_back(pause_line(25));
-        }
-    if (width == 0) return want;
-    want.push_back(copy_line(false, at_once, at_once + 2, at_once_height * width + 1, 1, width, 0,
-                             at_once_height / 2, 960));
-    for (int m = 0; m <= revealed_height / 2 - 1; ++m) {
-        want.push_back(copy_line(false, revealed, revealed + 2, revealed_height * width + 1, 1 + 2 * m * width, width,
-                                 0, 1, 960 + 80 * m));
-        want.push_back(pause_line(250));
-    }
-    return want;
-}
-
-std::vector<std::string> sinking_log() {
-    std::vector<std::string> want = {copy_line(true, 0, 2, 38 * 28 + 1, 1, 28, 0, 19, 6480)};
-    for (int i = 0; i <= 20; ++i) {
-        want.push_back(copy_line(true, 676, 678, 48 * 8 + 1, 1, 8, 0, std::min(24, 28 - i), 4567 + 80 * i));
-        want.push_back(pause_line(200));
-    }
-    want.push_back(pause_line(400));
-    return want;
-}
-
-std::vector<std::string> first_swallow_log() {
-    std::vector<std::string> want = {pause_line(200)};
-    const int frames[] = {0, 368, 744, 1116, 1496, 1884, 2260, 2612};
-    for (int n = 1; n <= 8; ++n) {
-        const int at = frames[n - 1];
-        want.push_back(copy_line(true, at, at + 2, 32 * 16 + 1, 1, 16, 0, 16, 5202));
-        if (n == 1) want.push_back(pause_line(700));
-        if (n >= 2 && n <= 6) want.push_back(pause_line(200));
-        if (n == 7) want.push_back(integer_count_line(300));
-    }
-    want.push_back(pause_line(400));
-    return want;
-}
-
-std::vector<std::string> second_swallow_log() {
-    std::vector<std::string> want = {pause_line(500)};
-    int t = 0;
-    for (int i = 0; i <= 55; ++i) {
-        t = t + 1;
-        if (i % 7 == 0) t = t - 80;
-        want.push_back(copy_line(true, 2968, 2970, 20 * 24 + 1, 1, 24, 0, 10, 4456 - t));
-        want.push_back(pause_line(200));
-    }
-    want.push_back(pause_line(400));
-    return want;
-}
-
+// Every copy and pause of the intros and the specials, in order, as
+// recorded (scripts/rerecord menu/tests/recorded/joke_steps.log after a
+// deliberate change): each case's keys, then its log.
 TEST(ZorblattJokeSteps, IntrosAndSpecialsCopyAndPauseInTheirOrder) {
-    const auto joined = [](std::vector<std::vector<std::string>> parts) {
-        std::vector<std::string> all;
-        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-        return all;
-    };
-    const std::vector<std::string> idiot = intro_log(520, 120, 3812, 132, 28);
-    const std::vector<std::string> junk = intro_log(532, 86, 2228, 86, 20);
-    const std::vector<std::string> rann = intro_log(940, 74, 2784, 92, 28);
-    const std::vector<std::string> fake = intro_log(0, 0, 0, 0, 0);
     struct Case {
         std::string keys;
         int ranndumb_rows;
-        std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"a", ranndumb_rows, idiot},
-        {"i", ranndumb_rows, fake},
-        {"d<Down><wait:8000>", ranndumb_rows, joined({junk, sinking_log()})},
-        {"h<Down><wait:10000>", ranndumb_rows, joined({rann, first_swallow_log(), second_swallow_log()})},
+        {"a", ranndumb_rows},
+        {"i", ranndumb_rows},
+        {"d<Down><wait:8000>", ranndumb_rows},
+        {"h<Down><wait:10000>", ranndumb_rows},
         // last_top_row 263 from the start: the glide alone
-        {"h<Down><wait:5000>", 263 + 120, joined({rann, second_swallow_log()})},
+        {"h<Down><wait:5000>", 263 + 120},
     };
+    std::vector<std::string> log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys + " " + std::to_string(c.ranndumb_rows));
+        log.push_back("== keys " + c.keys + ", ranndumb rows " + std::to_string(c.ranndumb_rows));
         Folder f;
         write_all(f, 6);  // straight to the menu: no title in the log
         write_strip(f, "ranndumb", c.ranndumb_rows, 8, ranndumb_tag);
-        std::vector<std::string> log;
         run_menu(f, c.keys, recording(log));
-        expect_same_log(log, c.want);
     }
+    EXPECT_TRUE(test_support::matches_recording(log, ZORBLATT_RECORDED "/joke_steps.log"));
 }
 
 }  // namespace

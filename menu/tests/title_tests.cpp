@@ -1,5 +1,6 @@
 // Start-up: palette, dissolve tables, loading text and the title steps.
 #include "fixtures.h"
+#include "recorded_log.h"
 
 #include <gtest/gtest.h>
 
@@ -229,72 +230,15 @@ TEST(ZorblattTitle, UpwardsAndDiagonalOrders) {
     EXPECT_TRUE(std::is_sorted(diagonal_sums.begin(), diagonal_sums.end()));
 }
 
-// The dissolve tables as the draws make them: column_order, pair_order,
-// column_phase, from a fresh generator, in that order.
-struct DissolveTables {
-    std::array<int, 20> column_order{};
-    std::array<int, 89> pair_order{};
-    std::array<int, 89> column_phase{};
-};
-DissolveTables tables_from_fresh_draws() {
-    DissolveTables t;
-    Folder f;
-    run_program(
-        [&t](console::Console& con) {
-            const auto draw = [&con](int n) { return static_cast<int>(std::floor(con.random_fraction() * static_cast<float>(n))); };
-            std::iota(t.column_order.begin(), t.column_order.end(), 0);
-            for (int i = 0; i <= 18; ++i) std::swap(t.column_order[static_cast<std::size_t>(i + draw(19 - i))], t.column_order[static_cast<std::size_t>(i)]);
-            std::iota(t.pair_order.begin(), t.pair_order.end(), 0);
-            for (int i = 0; i <= 88; ++i) std::swap(t.pair_order[static_cast<std::size_t>(i + draw(88 - i))], t.pair_order[static_cast<std::size_t>(i)]);
-            for (int i = 0; i <= 88; ++i) t.column_phase[static_cast<std::size_t>(i)] = draw(19);
-        },
-        {.directory = f.path()});
-    return t;
-}
-
 // Every copy of the title with the settings it used, every pause and the
-// tone sweep, in order, written out from the step table's own numbers.
+// tone sweep, in order, as recorded (scripts/rerecord
+// menu/tests/recorded/title_steps.log after a deliberate change).
 TEST(ZorblattTitle, StepsCopyAndPauseInTheirOrder) {
-    std::vector<std::string> want;
-    const auto copy = [&want](int marker, int count, int source, int per_line, int skip, int pairs, int screen) {
-        want.push_back(copy_line(false, marker, marker + 2, count, source, per_line, skip, pairs, screen));
-    };
-    for (const int source : {1, 1 + 12 * 32}) {
-        copy(0, 64 * 12 + 1, source, 12, 0, 16, 0);
-        want.push_back(pause_line(1000));
-    }
-    for (int k = 0; k <= 1; ++k)
-        for (int j = 0; j <= 2; ++j)
-            for (int col = 0; col <= 79; ++col) {
-                copy(572, 72 * 80 + 1, 1 + 80 * (36 * k + 12 * j) + col, 1, 79, 6, 320 + 560 * j + col);
-                want.push_back(pause_line(25));
-            }
-    copy(2148, 6 * 28 + 1, 1, 28, 0, 3, 2000);
-    DissolveTables t = tables_from_fresh_draws();
-    for (int pass = 0; pass <= 19; ++pass)
-        for (int q = 0; q <= 88; ++q) {
-            const int c = t.pair_order[static_cast<std::size_t>(q)];
-            const int r = t.column_phase[static_cast<std::size_t>(c)];
-            const int col = t.column_order[static_cast<std::size_t>(r)];
-            copy(2296, 178 * 20 + 1, 1 + 40 * c + col, 1, 19, 1, 48 + 80 * c + col);
-            t.column_phase[static_cast<std::size_t>(c)] = (r + 1) % 20;
-        }
-    for (int m = 17; m >= 0; --m) {
-        copy(5148, 36 * 20 + 1, 1 + 40 * m, 20, 0, 1, 1978 + 80 * m);
-        want.push_back(pause_line(250));
-    }
-    copy(5708, 48 * 16 + 1, 1, 16, 0, 24, 3580);
-    for (int i = 0; i <= 72; ++i)
-        for (int k = std::min(i, 39), j = std::max(i - 39, 0); k >= 0 && j <= 31; --k, ++j)
-            copy(6212, 80 * 32 + 1, 1 + 64 * k + j, 1, 31, 1, 3120 + 80 * k + j);
-    want.push_back("tones 12");
-    copy(7560, 32 * 8 + 1, 1, 8, 0, 16, 3580);
-
     Folder f;
     write_all(f);
     std::vector<std::string> log;
     auto r = run_title(f, recording(log));
-    expect_same_log(log, want);
+    EXPECT_TRUE(test_support::matches_recording(log, ZORBLATT_RECORDED "/title_steps.log"));
     EXPECT_EQ(trace_lines(r, "tone").size(), 12u);
 }
 

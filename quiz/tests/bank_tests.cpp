@@ -1,5 +1,6 @@
 // The embedded bank and the quiz's pure rules.
 #include "quiz_test_util.h"
+#include "recorded_log.h"
 
 #include <algorithm>
 #include <map>
@@ -9,43 +10,27 @@ using namespace quiz_test;
 
 namespace {
 
+// The shape of the bank: the count, then twenty questions of six items
+// each ending in the answer letter, then the six ratings.
 TEST(QuizBank, HoldsTheCountTwentyQuestionsAndSixRatings) {
     const auto items = quiz_bank_items();
     ASSERT_EQ(items.size(), 127u);
     EXPECT_EQ(items[0], "20");
+    for (int q = 1; q <= 20; ++q) EXPECT_TRUE(answer(q) == "A" || answer(q) == "B" || answer(q) == "C" || answer(q) == "D") << q;
 }
 
-TEST(QuizBank, FirstThreeQuestionsAsGiven) {
-    struct Case {
-        int q;
-        const char* text;
-        std::array<const char*, 4> choices;
-    };
-    const Case cases[] = {
-        {1, "How do you spell relief?", {"R E L I F E", "R E L E E F", "R E L E I F", "No more ZORBLATT!"}},
-        {2, "Is that your nose, or are you eating a banana?",
-         {"Your nose", "A banana", "Go fly a kite!", "#$%&*#$ #$#%% $$#$ *#$$!"}},
-        {3, "What is the answer to this question?", {"Choice A", "Choice B", "Choice C", "Choice D"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(question_text(c.q), c.text);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(choice(c.q, i), c.choices[static_cast<std::size_t>(i)]) << c.q << " " << i;
-    }
-}
-
-TEST(QuizBank, AnswerLettersAndRatingsAsGiven) {
-    const std::string letters = "DDCCACCCBCABABCADBDA";
-    for (int q = 1; q <= 20; ++q) EXPECT_EQ(answer(q), std::string(1, letters[static_cast<std::size_t>(q - 1)])) << q;
-
-    const char* ratings[] = {
-        "Fantastic!  You must have a really sick mind.",
-        "Excellent!  Congratulations on being on the verge of insanity.",
-        "Good job!  Your level of weirdness is above average.",
-        "Good job.  You showed an average level of peculiarity.",
-        "Rather poor.  You don't show much of a talent for craziness.",
-        "Sad performance.  You don't have the slightest trace of insanity.",
-    };
-    for (std::size_t r = 0; r < 6; ++r) EXPECT_EQ(quiz_bank_items()[121 + r], ratings[r]);
+// Every item of the bank, as recorded (scripts/rerecord
+// quiz/tests/recorded/bank.log after a deliberate change); the screens of
+// every question are the recorded runs' too (scenarios/quizzard).
+TEST(QuizBank, ItemsAsRecorded) {
+    std::vector<std::string> log = {"count " + std::string(quiz_bank_items()[0])};
+    const char* const parts[] = {"text", "A", "B", "C", "D", "answer"};
+    for (int q = 1; q <= 20; ++q)
+        for (int i = 0; i < 6; ++i)
+            log.push_back("q" + std::to_string(q) + " " + parts[i] + ": " +
+                          std::string(quiz_bank_items()[static_cast<std::size_t>(1 + 6 * (q - 1) + i)]));
+    for (int r = 1; r <= 6; ++r) log.push_back("rating " + std::to_string(r) + ": " + std::string(quiz_bank_items()[static_cast<std::size_t>(120 + r)]));
+    EXPECT_TRUE(test_support::matches_recording(log, ZORBLATT_RECORDED "/bank.log"));
 }
 
 TEST(QuizBank, NoItemHasLeadingOrTrailingBlanks) {
@@ -53,38 +38,6 @@ TEST(QuizBank, NoItemHasLeadingOrTrailingBlanks) {
         ASSERT_FALSE(item.empty());
         EXPECT_NE(item.front(), ' ') << item;
         EXPECT_NE(item.back(), ' ') << item;
-    }
-}
-
-TEST(QuizBank, QuestionLengths) {
-    const std::map<int, std::size_t> fixed = {{8, 89}, {9, 107}, {15, 95}, {17, 78}, {18, 79}};
-    std::size_t shortest = 1000, longest = 0;
-    for (int q = 1; q <= 20; ++q) {
-        const std::size_t n = question_text(q).size();
-        shortest = std::min(shortest, n);
-        longest = std::max(longest, n);
-        if (fixed.count(q)) {
-            EXPECT_EQ(n, fixed.at(q)) << "question " << q;
-        } else {
-            EXPECT_GE(n, 15u) << "question " << q;
-            EXPECT_LT(n, 78u) << "question " << q;
-        }
-    }
-    EXPECT_EQ(shortest, 15u);
-    EXPECT_EQ(longest, 107u);
-}
-
-TEST(QuizBank, ChoiceLengths) {
-    const std::map<std::pair<int, int>, std::size_t> long_choices = {{{12, 3}, 72}, {{20, 2}, 84}};
-    for (int q = 1; q <= 20; ++q) {
-        for (int i = 0; i < 4; ++i) {
-            const std::size_t n = choice(q, i).size();
-            if (long_choices.count({q, i})) {
-                EXPECT_EQ(n, long_choices.at({q, i})) << q << " " << i;
-            } else {
-                EXPECT_LE(n, 50u) << q << " " << i;
-            }
-        }
     }
 }
 

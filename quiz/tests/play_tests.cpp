@@ -2,6 +2,7 @@
 #include "quiz_test_util.h"
 
 #include <algorithm>
+#include <cctype>
 
 using namespace quiz_test;
 
@@ -11,14 +12,17 @@ namespace {
 // cells show black on cyan.
 constexpr int highlight = 0x30;
 
-const char* const ratings[] = {
-    "Fantastic!  You must have a really sick mind.",
-    "Excellent!  Congratulations on being on the verge of insanity.",
-    "Good job!  Your level of weirdness is above average.",
-    "Good job.  You showed an average level of peculiarity.",
-    "Rather poor.  You don't show much of a talent for craziness.",
-    "Sad performance.  You don't have the slightest trace of insanity.",
-};
+// Rating 1 to 6, as the bank holds it.
+std::string rating(int n) { return std::string(quiz_bank_items()[static_cast<std::size_t>(120 + n)]); }
+
+// A text as the quiz shows a choice: in capitals.
+std::string shown(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The row of choice letter (A to D) on the question screen.
+int choice_row(const std::string& letter) { return 9 + 2 * (letter[0] - 'A'); }
 
 std::string counts_row(int n, const char* what) {
     return at_column(27, "You got " + std::to_string(n) + " questions " + what);
@@ -57,15 +61,21 @@ std::vector<std::string> tones_of(const std::vector<std::string>& trace) {
 // both end at the correct-answer line, the highlight and the continue prompt.
 TEST(QuizAnswer, EchoFeedbackAndHighlight) {
     struct Case {
-        const char* key;
-        const char* echo;
+        std::string key;
+        std::string echo;
         bool right;
     };
-    const Case cases[] = {{"d", "D", true}, {"D", "D", true}, {"b", "B", false}, {"A", "A", false}, {"c", "C", false}};
+    const std::string right = answer(1);
+    std::vector<Case> cases = {{shown(right) == right ? std::string(1, static_cast<char>(right[0] + 32)) : right, right, true},
+                               {right, right, true}};
+    for (const char* other : {"a", "B", "c", "D"})
+        if (shown(other) != right) cases.push_back({other, shown(other), false});
+    const std::string right_text = shown(choice(1, right[0] - 'A'));
+    const int right_length = static_cast<int>(right_text.size());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const auto r = run(std::string("<Enter>") + c.key);
-        EXPECT_EQ(r.row(20), at_column(27, std::string("Press [A] [B] [C] [D]  <") + c.echo + ">"));
+        const auto r = run("<Enter>" + c.key);
+        EXPECT_EQ(r.row(20), at_column(27, "Press [A] [B] [C] [D]  <" + c.echo + ">"));
         if (c.right) {
             EXPECT_EQ(r.row(21), "");
             EXPECT_EQ(tones_of(r.trace), fanfare());
@@ -74,12 +84,13 @@ TEST(QuizAnswer, EchoFeedbackAndHighlight) {
             EXPECT_TRUE(attrs_are(r.screen, 21, 35, 5, highlight));
             EXPECT_EQ(tones_of(r.trace), (std::vector<std::string>{"tone 130 20"}));
         }
-        EXPECT_EQ(r.row(22), at_column(28, "The correct answer is: D"));
+        EXPECT_EQ(r.row(22), at_column(28, "The correct answer is: " + right));
         EXPECT_TRUE(attrs_are(r.screen, 22, 28, 24, 0x0C));
-        EXPECT_EQ(r.row(15), at_column(24, "D. NO MORE ZORBLATT!"));
-        EXPECT_TRUE(attrs_are(r.screen, 15, 24, 3, 0x0A));
-        EXPECT_TRUE(attrs_are(r.screen, 15, 27, 17, highlight));
-        EXPECT_EQ(r.screen.attr_at(15, 44), 0x0B);  // cleared, never printed
+        const int row = choice_row(right);
+        EXPECT_EQ(r.row(row), at_column(24, right + ". " + right_text));
+        EXPECT_TRUE(attrs_are(r.screen, row, 24, 3, 0x0A));
+        EXPECT_TRUE(attrs_are(r.screen, row, 27, right_length, highlight));
+        EXPECT_EQ(r.screen.attr_at(row, 27 + right_length), 0x0B);  // cleared, never printed
         EXPECT_EQ(r.row(23), at_column(18, "Press <ESC> to quit, <Space Bar> to continue."));
         EXPECT_TRUE(attrs_are(r.screen, 23, 18, 45, 0x0D));
         EXPECT_EQ(r.console->current_row(), 23);
@@ -92,26 +103,22 @@ TEST(QuizAnswer, OnlyTheLetterCounts) {
     struct Case {
         int q;
         const char* key;
-        bool right;
-        int highlight_row;
-        const char* highlighted;
     };
-    const Case cases[] = {
-        {4, "A", false, 13, "CHOICE C"},       {4, "C", true, 13, "CHOICE C"},
-        {13, "B", false, 9, "THE RIGHT ONE"},  {13, "a", true, 9, "THE RIGHT ONE"},
-        {2, "D", true, 15, "#$%&*#$ #$#%% $$#$ *#$$!"}, {12, "B", true, 11, "ME"},
-        {20, "C", false, 9, "YES"},
-    };
+    // Questions 4 and 13 hold identical choices under other letters.
+    const Case cases[] = {{4, "A"}, {4, "C"}, {13, "B"}, {13, "a"}, {2, "D"}, {12, "B"}, {20, "C"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.q) + c.key);
+        const bool right = shown(c.key) == answer(c.q);
+        const std::string highlighted = shown(choice(c.q, answer(c.q)[0] - 'A'));
         const auto r = run(keys_to_question(c.q) + c.key + "<snap:feedback><Esc>");
         const auto& s = r.snaps.at("feedback");
-        const int length = static_cast<int>(std::string(c.highlighted).size());
-        EXPECT_EQ(s.row(c.highlight_row).substr(26), c.highlighted);
-        EXPECT_TRUE(attrs_are(s, c.highlight_row, 27, length, highlight));
-        EXPECT_EQ(s.row(21), c.right ? "" : at_column(35, "WRONG"));
-        EXPECT_EQ(r.row(3), counts_row(c.q - 1 + (c.right ? 1 : 0), "right"));
-        EXPECT_EQ(r.row(4), counts_row(c.right ? 0 : 1, "wrong"));
+        const int length = static_cast<int>(highlighted.size());
+        const int row = choice_row(answer(c.q));
+        EXPECT_EQ(s.row(row).substr(26), highlighted);
+        EXPECT_TRUE(attrs_are(s, row, 27, length, highlight));
+        EXPECT_EQ(s.row(21), right ? "" : at_column(35, "WRONG"));
+        EXPECT_EQ(r.row(3), counts_row(c.q - 1 + (right ? 1 : 0), "right"));
+        EXPECT_EQ(r.row(4), counts_row(right ? 0 : 1, "wrong"));
     }
 }
 
@@ -139,15 +146,15 @@ TEST(QuizAnswer, OtherKeysRedrawThePromptAndCountNothing) {
 TEST(QuizResults, CountsAndRatings) {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1},   {3, 2},   {4, 2},   {5, 3},  {6, 3},
                                          {7, 4}, {9, 4}, {10, 5}, {12, 5}, {13, 6}, {19, 6}, {20, 6}};
-    for (auto [wrong, rating] : cases) {
+    for (auto [wrong, wanted] : cases) {
         SCOPED_TRACE("wrong " + std::to_string(wrong));
         const auto r = run(keys_for_pass(wrong));
         EXPECT_EQ(r.row(3), counts_row(20 - wrong, "right"));
         EXPECT_EQ(r.row(4), counts_row(wrong, "wrong"));
         EXPECT_TRUE(attrs_are(r.screen, 3, 27, 25, 0x0D));
         for (int row : {1, 2, 5, 6, 7, 8, 10, 11, 12, 13}) EXPECT_EQ(r.row(row), "") << row;
-        EXPECT_EQ(r.row(9), ratings[rating - 1]);
-        EXPECT_TRUE(attrs_are(r.screen, 9, 1, static_cast<int>(std::string(ratings[rating - 1]).size()), 0x0F));
+        EXPECT_EQ(r.row(9), rating(wanted));
+        EXPECT_TRUE(attrs_are(r.screen, 9, 1, static_cast<int>(rating(wanted).size()), 0x0F));
         EXPECT_EQ(r.row(14), at_column(25, "Would you like to try again?"));
         EXPECT_TRUE(attrs_are(r.screen, 14, 25, 29, 0x0C));
         EXPECT_EQ(r.console->current_row(), 14);
@@ -186,7 +193,7 @@ TEST(QuizResults, EarlyStops) {
             EXPECT_EQ(r.row(14), "");
             EXPECT_EQ(r.row(15), at_column(25, "Would you like to try again?"));
         } else {
-            EXPECT_EQ(r.row(9), ratings[0]);
+            EXPECT_EQ(r.row(9), rating(1));
             EXPECT_EQ(r.row(10), "");
             EXPECT_EQ(r.row(14), at_column(25, "Would you like to try again?"));
         }
@@ -208,7 +215,7 @@ TEST(QuizTryAgain, YesShowsTheStartPromptOverTheResultsAndCountsAfresh) {
         const auto r = run(keys_for_pass(3) + yes + "<snap:start><Enter><Esc>");
         const auto& s = r.snaps.at("start");
         EXPECT_EQ(s.row(3), counts_row(17, "right"));
-        EXPECT_EQ(s.row(9), ratings[1]);
+        EXPECT_EQ(s.row(9), rating(2));
         EXPECT_EQ(s.row(14), at_column(25, "Would you like to try again?"));
         EXPECT_EQ(s.row(22), at_column(18, "Press <ESC> to quit, any other key to begin."));
         EXPECT_TRUE(attrs_are(s, 22, 18, 44, 0x0C));
@@ -221,7 +228,7 @@ TEST(QuizTryAgain, YesShowsTheStartPromptOverTheResultsAndCountsAfresh) {
     const auto r = run(keys_for_pass(5) + "y" + keys_for_pass(13));
     EXPECT_EQ(r.row(3), counts_row(7, "right"));
     EXPECT_EQ(r.row(4), counts_row(13, "wrong"));
-    EXPECT_EQ(r.row(9), ratings[5]);
+    EXPECT_EQ(r.row(9), rating(6));
 }
 
 TEST(QuizLeaving, ByeAtEveryWayOut) {

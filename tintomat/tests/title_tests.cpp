@@ -2,6 +2,7 @@
 // the instruction pages and its fixed texts. The screens' full text is in
 // the recorded runs of scenarios/tintomat.
 #include "tintomat_test_util.h"
+#include "recorded_log.h"
 
 #include <vector>
 
@@ -164,44 +165,37 @@ TEST(TintomatQuestions, EachKeyAtTheWidthQuestion) {
 
 // ------------------------------------------------------------------ texts
 
-TEST(TintomatTexts, InstructionRowsKeepTheirQuotedTextsAndLengths) {
+// Every text of the instruction pages and both sets of colour names, as
+// recorded (scripts/rerecord tintomat/tests/recorded/texts.log after a
+// deliberate change); the pages on the screen are the recorded runs' too
+// (scenarios/tintomat).
+TEST(TintomatTexts, AsRecorded) {
+    std::vector<std::string> log;
+    for (std::size_t k = 0; k < tintomat::instruction_page_1.size(); ++k)
+        log.push_back("page 1 row " + std::to_string(k + 3) + ": " + std::string(tintomat::instruction_page_1[k]) + "|");
+    for (std::size_t k = 0; k < tintomat::instruction_page_2.size(); ++k)
+        log.push_back("page 2 text " + std::to_string(k + 1) + ": " + std::string(tintomat::instruction_page_2[k]) + "|");
+    for (std::size_t k = 0; k < tintomat::colour_name_list.size(); ++k)
+        log.push_back((k < 16 ? "colour 40 columns " : "colour 80 columns ") + std::to_string(k % 16) + ": " +
+                      std::string(tintomat::colour_name_list[k]));
+    EXPECT_TRUE(test_support::matches_recording(log, ZORBLATT_RECORDED "/texts.log"));
+}
+
+// The instruction rows fit a row of the screen, but for the one long text
+// of page 2 that the page wraps; page 1 keeps its blank rows where the
+// paragraphs part.
+TEST(TintomatTexts, InstructionRowsFitTheScreen) {
     const auto& p1 = tintomat::instruction_page_1;
-    EXPECT_EQ(p1[0], "  This utility is designed to let you check the colors on your monitor and");
-    EXPECT_EQ(p1[4], "");
-    EXPECT_EQ(p1[7], "numbers IBM has assigned to them.  In the center of the screen is a \"Color\"");
-    const char* const keys_rows[] = {
-        "    F1 will clear the typing area.",
-        "    F2 resets the typing area to the currently selected foreground-background ",
-        "           color combination.",
-        "    F3 increments the foreground color while Alt-F3 decrements it.",
-        "    F4 increments the background color while Alt-F4 decrements it.",
-        "    F5 toggles the blink function on and off, which makes the foreground",
-        "           color blink.",
-        "    F10 exits back to this screen.",
-    };
-    for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(p1[12 + k], keys_rows[k]);
-    EXPECT_EQ(p1[20], " Enter RETURN to proceed to the hueglimmero or any key to continue");
     for (std::size_t k = 0; k < p1.size(); ++k) EXPECT_LE(p1[k].size(), 79u) << "page 1 row " << k + 3;
     for (std::size_t k : {1u, 2u, 3u, 5u, 6u, 8u, 9u, 10u, 11u}) EXPECT_FALSE(p1[k].empty()) << k + 3;
+    EXPECT_EQ(p1[4], "");
 
     const auto& p2 = tintomat::instruction_page_2;
-    EXPECT_EQ(p2[0], "  The typing area below the line is used to try different color combinations ");
-    EXPECT_EQ(p2[6], "The Ins key will insert a space in the text at the cursor.");
     EXPECT_EQ(p2[5].size(), 90u);
     for (std::size_t k = 0; k < p2.size(); ++k)
         if (k != 5) {
             EXPECT_LE(p2[k].size(), 79u) << "page 2 text " << k + 1;
         }
-}
-
-TEST(TintomatTexts, ColourNamesHoldBothSets) {
-    const auto& n = tintomat::colour_name_list;
-    EXPECT_EQ(n[12], "lt red");
-    EXPECT_EQ(n[16 + 12], "lt red");
-    EXPECT_EQ(n[13], "lt magenta");
-    EXPECT_EQ(n[16 + 13], "light magenta");
-    EXPECT_EQ(n[15], "brt white");
-    EXPECT_EQ(n[16 + 15], "bright white");
 }
 
 }  // namespace
