@@ -210,17 +210,15 @@ TEST_F(Pane, ColourTesterShowsItsChart) {
 
 TEST_F(Pane, AdventureWritesItsTextAsCharacters) {
     start("./glittrix");
-    // 640x200 scaled up twice in the pane: each character two cells wide.
-    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("Press any key to start.") != std::string::npos; }))
-        << screen();
+    // 640x200 scaled up twice in the pane: the text found in it stays one
+    // cell a character.
+    ASSERT_TRUE(wait_for_text("Press any key to start.")) << screen();
     keys("x");
-    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("You are in a cave.") != std::string::npos; }))
-        << screen();
+    ASSERT_TRUE(wait_for_text("You are in a cave.")) << screen();
     keys("l o o k Enter");
-    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("---> look") != std::string::npos; }))
-        << screen();
+    ASSERT_TRUE(wait_for_text("---> look")) << screen();
     // White on black.
-    const std::string row = coloured_row_with("Y o u   a r e");
+    const std::string row = coloured_row_with("You are");
     EXPECT_NE(row.find("\x1b[38;2;255;255;255mY"), std::string::npos) << row;
 }
 
@@ -228,14 +226,15 @@ TEST_F(Pane, MenuIsDrawnInBlocks) {
     start("./zorblatt");
     // The main menu after the title: its pictures in half blocks in the
     // menu's colours, the text it writes as characters.
-    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 4).find("idiot") != std::string::npos; }, 60))
-        << screen();
+    ASSERT_TRUE(wait_for_text("idiot", 60)) << screen();
     const std::string all = colours();
     EXPECT_NE(all.find("\xe2\x96\x80"), std::string::npos);         // half blocks
     EXPECT_NE(all.find("48;2;255;85;85m"), std::string::npos);      // light red
     EXPECT_NE(all.find("38;2;85;255;255m"), std::string::npos);     // light cyan
-    const std::string top = plain(lines_of(all).at(0));
-    EXPECT_NE(top.find("\xe2\x96\x80"), std::string::npos) << top;  // the title bar is a picture
+    // The title bar is the picture's red; the title on it, drawn twice the
+    // size, is found as characters.
+    EXPECT_NE(lines_of(all).at(0).find("48;2;255;85;85m"), std::string::npos);
+    EXPECT_NE(row_with("ZORBLATT").find("MAIN MENU"), std::string::npos) << screen();
 }
 
 TEST_F(Pane, MazeFollowsTheMoves) {
@@ -243,8 +242,7 @@ TEST_F(Pane, MazeFollowsTheMoves) {
     ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("Select difficulty level") != std::string::npos; }))
         << screen();
     keys("1");
-    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 4).find("ESC to quit") != std::string::npos; }, 60))
-        << screen();
+    ASSERT_TRUE(wait_for_text("ESC to quit", 60)) << screen();
     // The player: the one cell in magenta, the maze's walls in white blocks.
     auto player = [&] {
         const auto rows = lines_of(colours());

@@ -212,10 +212,11 @@ void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& 
     const int step = 8 * scale;
     auto close = [&](Candidate& c) {
         if (!c.run.chars.empty()) {
-            // Two letters are a word; one letter needs a box or clear ground
-            // round it; signs alone only count on the text grid, standing clear.
+            // Two letters are a word, and so is a letter in a text cell; one
+            // letter off the grid needs a box or clear ground round it; signs
+            // alone only count in text cells, standing clear.
             const int bg = c.run.chars[0].bg;
-            const bool keep = c.score >= 2 || (c.score == 1 && clear_sides(full, c.run, bg) >= 3) ||
+            const bool keep = c.score >= 2 || (c.score == 1 && (c.on_grid || clear_sides(full, c.run, bg) >= 3)) ||
                               (c.on_grid && clear_sides(full, c.run, bg) == 4);
             if (keep) out.push_back(std::move(c));
         }

@@ -1,7 +1,7 @@
 #include "term_screen.h"
 
 #include "cp437.h"
-#include "font8x8.h"
+#include "screen_text.h"
 
 #include <algorithm>
 #include <array>
@@ -44,9 +44,14 @@ void compose_text(const Frame& f, const Layout& l, Grid& g) {
 }
 
 // One 8x8 cell of a graphics frame in half blocks: each terminal cell
-// shows two areas of the cell's pixels, each in the colour that stands out
-// in it (a line one pixel wide still shows), else in the cell's background.
-void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, const Layout& l, int r, int c, Grid& g) {
+// shows two areas of the cell's pixels, each in a colour it holds other than
+// the cell's background, where it has even one pixel of it (a thin line shows
+// in every area it crosses), else in the background. Of several colours, the
+// one the frame holds least of: a small thing (a player, a marker) shows
+// over the walls or the text beside it, so each of its moves shows.
+// frame_count: how many pixels of each colour the frame holds.
+void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, const std::array<int, 16>& frame_count,
+                    const Layout& l, int r, int c, Grid& g) {
     std::array<int, 16> count{};
     for (int y = 0; y < 8; ++y) {
         const std::uint8_t* row = &px[static_cast<std::size_t>((r * 8 + y) * width + c * 8)];
@@ -74,11 +79,12 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
         }
         int best = -1;
         for (int i = 0; i < 16; ++i) {
-            if (i == bg || n[static_cast<std::size_t>(i)] == 0) continue;
-            if (best < 0 || n[static_cast<std::size_t>(i)] > n[static_cast<std::size_t>(best)]) best = i;
+            const auto k = static_cast<std::size_t>(i);
+            if (i == bg || n[k] == 0) continue;
+            const auto b = static_cast<std::size_t>(best);
+            if (best < 0 || frame_count[k] < frame_count[b] || (frame_count[k] == frame_count[b] && n[k] > n[b])) best = i;
         }
-        const int threshold = std::max(1, aw * ah / 8);
-        return static_cast<std::uint8_t>(best >= 0 && n[static_cast<std::size_t>(best)] >= threshold ? best : bg);
+        return static_cast<std::uint8_t>(best >= 0 ? best : bg);
     };
     for (int ty = 0; ty < l.cell_h; ++ty) {
         for (int tx = 0; tx < l.cell_w; ++tx) {
@@ -89,58 +95,6 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
     }
 }
 
-// A character of the font that an 8x8 window of a graphics frame shows: its
-// pixels are in two colours, and those of one colour form the glyph.
-struct GlyphMatch {
-    int code = 0;
-    std::uint8_t fg = 0, bg = 0;
-};
-
-std::optional<GlyphMatch> match_window(const std::vector<std::uint8_t>& px, int width, int x0, int y0, int border) {
-    int a = -1, b = -1, count_a = 0;
-    for (int y = 0; y < 8; ++y) {
-        const std::uint8_t* row = &px[static_cast<std::size_t>((y0 + y) * width + x0)];
-        for (int x = 0; x < 8; ++x) {
-            const int p = row[x];
-            if (p == a) {
-                ++count_a;
-            } else if (a < 0) {
-                a = p;
-                count_a = 1;
-            } else if (b < 0) {
-                b = p;
-            } else if (p != b) {
-                return std::nullopt;  // three colours
-            }
-        }
-    }
-    if (b < 0) return std::nullopt;  // one colour
-    auto rows_of = [&](int colour) {
-        std::uint64_t rows = 0;
-        for (int y = 0; y < 8; ++y) {
-            const std::uint8_t* row = &px[static_cast<std::size_t>((y0 + y) * width + x0)];
-            std::uint8_t bits = 0;
-            for (int x = 0; x < 8; ++x) {
-                if (row[x] == colour) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
-            }
-            rows = (rows << 8) | bits;
-        }
-        return rows;
-    };
-    // The colour that is not the mode's background is tried as the
-    // character's colour first, else the rarer one.
-    int first = a, second = b;
-    const bool a_rarer = count_a * 2 < 64;
-    if (a == border || (b != border && !a_rarer)) std::swap(first, second);
-    for (const auto& [fg, back] : {std::pair{first, second}, std::pair{second, first}}) {
-        const int code = glyph_for_rows(rows_of(fg));
-        if (code >= 0) return GlyphMatch{code, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(back)};
-    }
-    return std::nullopt;
-}
-
-bool text_code(int code) { return code > 32 && code < 127 && code != '_'; }
-
 // Line and block characters drawn across more than one terminal cell would
 // leave gaps in the lines: scaled up, they stay pixels (half blocks).
 bool as_character(int code, const Layout& l) {
@@ -148,91 +102,45 @@ bool as_character(int code, const Layout& l) {
     return code != '_' && (code < 176 || code > 223);
 }
 
-// Text in a graphics frame, as characters: the windows of a band of eight
-// pixel rows that show characters of the font. A band at the text rows'
-// own places holds every match; a band between them (text drawn a few
-// pixels lower, as pictures have it) counts when it holds at least this
-// many letters, digits or signs, more than the text rows it overlaps.
-constexpr int shifted_text_least = 3;
-
-struct Band {
-    int y0 = 0;
-    int score = 0;  // letters, digits and signs
-    std::vector<std::pair<int, GlyphMatch>> cells;  // text column, match
-};
-
-Band band_at(const std::vector<std::uint8_t>& px, int width, int y0, int border, const Layout& l) {
-    Band b;
-    b.y0 = y0;
-    const bool shifted = y0 % 8 != 0;
-    for (int c = 0; c < width / 8; ++c) {
-        const auto m = match_window(px, width, c * 8, y0, border);
-        if (!m || m->code == 32 || !as_character(m->code, l)) continue;
-        // Between the text rows only text counts: a line there is a picture's.
-        if (shifted && !text_code(m->code)) continue;
-        b.cells.push_back({c, *m});
-        if (text_code(m->code)) ++b.score;
-    }
-    return b;
-}
-
+// The text the finder reads in the frame stands as characters, one terminal
+// cell each, from the terminal cell where its first character's text cell
+// begins (scaled up, a run takes fewer cells than its picture did, so it
+// reads as words, not as letters spaced out); in the terminal row of its text
+// row nearest its top. The rest of the picture, without the text's
+// pixels, is drawn in half blocks.
 void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
     const int width = f.width, across = width / 8;
     const int border = f.border & 15;
     std::vector<std::uint8_t> px(f.pixels.size());
     for (std::size_t i = 0; i < px.size(); ++i) px[i] = f.pixels[i] & 15;
 
-    // The bands of text: the best ones first, none overlapping another.
-    std::vector<Band> aligned, shifted;
-    for (int y0 = 0; y0 + 8 <= 200; ++y0) {
-        Band b = band_at(px, width, y0, border, l);
-        if (y0 % 8 == 0) {
-            aligned.push_back(std::move(b));
-        } else if (b.score >= shifted_text_least) {
-            shifted.push_back(std::move(b));
-        }
-    }
-    std::stable_sort(shifted.begin(), shifted.end(), [](const Band& x, const Band& y) { return x.score > y.score; });
-    std::vector<bool> taken(200, false);
-    std::vector<const Band*> chosen;
-    auto free_rows = [&](int y0) {
-        for (int y = y0; y < y0 + 8; ++y) {
-            if (taken[static_cast<std::size_t>(y)]) return false;
-        }
-        return true;
-    };
-    auto take = [&](const Band& b) {
-        for (int y = b.y0; y < b.y0 + 8; ++y) taken[static_cast<std::size_t>(y)] = true;
-        chosen.push_back(&b);
-    };
-    for (const Band& b : shifted) {
-        const int r = b.y0 / 8;
-        const int above = aligned[static_cast<std::size_t>(r)].score;
-        const int below = r + 1 < 25 ? aligned[static_cast<std::size_t>(r + 1)].score : 0;
-        if (b.score > above && b.score > below && free_rows(b.y0)) take(b);
-    }
-    for (const Band& b : aligned) {
-        if (!b.cells.empty() && free_rows(b.y0)) take(b);
-    }
-
-    // The characters' pixels leave the picture, which is drawn with half
-    // blocks; each character stands in the terminal row nearest its band.
+    const ScreenText text = read_screen(f);
     struct Placed {
         int x, y;
         Cell cell;
     };
     std::vector<Placed> placed;
-    for (const Band* b : chosen) {
-        for (const auto& [c, m] : b->cells) {
-            for (int y = b->y0; y < b->y0 + 8; ++y) {
-                std::fill_n(&px[static_cast<std::size_t>(y * width + c * 8)], 8, m.bg);
-            }
-            placed.push_back({l.x + c * l.cell_w, l.y + (b->y0 * l.cell_h + 4) / 8,
-                              Cell{shown_char(static_cast<std::uint8_t>(m.code)), m.fg, m.bg, false}});
+    for (const TextRun& run : text.runs) {
+        const bool shown = std::all_of(run.chars.begin(), run.chars.end(),
+                                       [&](const FoundChar& c) { return as_character(c.code, l); });
+        if (!shown) continue;
+        for (int y = run.y; y < run.y + run.height(); ++y) {
+            std::fill_n(&px[static_cast<std::size_t>(y * width + run.x)], run.width(), run.chars[0].bg);
+        }
+        const int y = l.y + run.row * l.cell_h + std::clamp(((run.y - run.row * 8) * l.cell_h + 4) / 8, 0, l.cell_h - 1);
+        const int x0 = l.x + run.col * l.cell_w;
+        for (std::size_t i = 0; i < run.chars.size(); ++i) {
+            const FoundChar& c = run.chars[i];
+            const int col = run.col + static_cast<int>(i) * run.scale;
+            // A cell another run took keeps that run's character.
+            if (col >= across || !(text.at(run.row, col) == c)) continue;
+            placed.push_back({x0 + static_cast<int>(i), y, Cell{shown_char(c.code), c.fg, c.bg, false}});
         }
     }
+    std::array<int, 16> frame_count{};
+    for (const std::uint8_t p : px) ++frame_count[p];
     for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < across; ++c) compose_blocks(px, width, border, l, r, c, g);
+        for (int c = 0; c < across; ++c) compose_blocks(px, width, border, frame_count, l, r, c, g);
     }
     for (const Placed& p : placed) g.at(p.x, p.y) = p.cell;
 }

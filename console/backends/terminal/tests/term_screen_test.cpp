@@ -1,6 +1,7 @@
 // The display as terminal cells, and the bytes between two pictures of cells.
 #include "term_screen.h"
 
+#include "cp437.h"
 #include "font8x8.h"
 #include "frames.h"
 
@@ -105,7 +106,8 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
     EXPECT_EQ(g.at(1, 0), (Cell{U' ', 0, 0, false}));
     EXPECT_EQ(g.at(0, 1), (Cell{U' ', 0, 0, false}));
 
-    // 320x200 in four colours: three colours in a cell are half blocks.
+    // 320x200 in four colours: three colours in a cell are half blocks; of
+    // two colours in one area, the one the frame holds less of shows.
     Frame m = graphics_frame(320, 1, 1);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) put(m, x, y, 11);
@@ -113,7 +115,7 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
         for (int x = 0; x < 8; ++x) put(m, x, y, 12);
     put(m, 0, 0, 15);
     g = compose(m, layout_for(m, 80, 25), 80, 25);
-    EXPECT_EQ(g.at(0, 0), (Cell{U'\u2580', 11, 12, false}));
+    EXPECT_EQ(g.at(0, 0), (Cell{U'\u2580', 15, 12, false}));
     EXPECT_EQ(g.at(1, 0), (Cell{U'\u2580', 11, 12, false}));
     EXPECT_EQ(g.at(2, 0), (Cell{U' ', 1, 1, false}));
 }
@@ -149,6 +151,63 @@ TEST(TerminalCompose, TextBetweenTheTextRowsIsFoundInItsBand) {
     EXPECT_EQ(g.at(2, 5).ch, U'H');
     EXPECT_EQ(g.at(40, 7), (Cell{U'\u2580', 1, 0, false}));
     EXPECT_EQ(g.at(41, 7), (Cell{U'\u2580', 1, 0, false}));
+}
+
+// The text of terminal row y from column x0 on, trailing blanks cut.
+std::string row_text(const Grid& g, int y, int x0 = 0) {
+    std::string out;
+    std::size_t keep = 0;
+    for (int x = x0; x < g.w; ++x) {
+        out += utf8_encode(g.at(x, y).ch);
+        if (g.at(x, y).ch != U' ') keep = out.size();
+    }
+    out.resize(keep);
+    return out;
+}
+
+TEST(TerminalCompose, TextInBoxesShowsInReverseOneCellACharacterAtEverySize) {
+    // A menu's key cap (a dark name in a light box, off the text grid), its
+    // words beside it, a letter in a coloured box.
+    Frame f = graphics_frame(320);
+    for (int y = 35; y < 45; ++y)
+        for (int x = 16; x < 54; ++x) put(f, x, y, 15);
+    draw_text(f, 19, 36, "Home", 0);
+    draw_text(f, 104, 36, "back to the top", 15);
+    for (int y = 126; y < 137; ++y)
+        for (int x = 8; x < 24; ++x) put(f, x, y, 12);
+    draw_text(f, 12, 128, "a", 15);
+    struct Case {
+        int w, h;
+        int home_x, home_y, words_x, letter_x, letter_y;
+    };
+    for (const Case& c : {Case{80, 25, 4, 5, 26, 2, 16}, Case{160, 50, 8, 10, 52, 4, 32}}) {
+        const Grid g = compose(f, layout_for(f, c.w, c.h), c.w, c.h);
+        EXPECT_EQ(row_text(g, c.home_y, c.home_x).substr(0, 4), "Home") << c.w << "x" << c.h;
+        EXPECT_EQ(g.at(c.home_x, c.home_y), (Cell{U'H', 0, 15, false}));
+        EXPECT_EQ(row_text(g, c.home_y, c.words_x), "back to the top") << c.w << "x" << c.h;
+        EXPECT_EQ(g.at(c.letter_x, c.letter_y), (Cell{U'a', 15, 12, false})) << c.w << "x" << c.h;
+    }
+}
+
+TEST(TerminalCompose, ThinLinesShowInEveryCellTheyCross) {
+    // A steep line one pixel wide, and a shallow one: each terminal cell they
+    // pass through shows something of them.
+    for (const int width : {320, 640}) {
+        Frame f = graphics_frame(width);
+        for (int y = 0; y < 200; ++y) put(f, 40 + y / 9, y, 1);
+        for (int x = 100; x < 300; ++x) put(f, x, 100 + (x - 100) / 40, 1);
+        for (const auto& [w, h] : {std::pair{80, 25}, std::pair{160, 50}}) {
+            const Layout l = layout_for(f, w, h);
+            const Grid g = compose(f, l, w, h);
+            auto lit = [&](int px, int py) {
+                const int tx = l.x + px * l.cell_w / 8, ty = l.y + py * l.cell_h / 8;
+                const Cell& c = g.at(tx, ty);
+                return c.bg == 1 || (c.ch != U' ' && c.fg == 1);
+            };
+            for (int y = 0; y < 200; ++y) EXPECT_TRUE(lit(40 + y / 9, y)) << width << " at " << w << "x" << h << ", row " << y;
+            for (int x = 100; x < 300; ++x) EXPECT_TRUE(lit(x, 100 + (x - 100) / 40)) << width << " at " << w << "x" << h << ", column " << x;
+        }
+    }
 }
 
 TEST(TerminalCursor, FollowsThePcCursor) {

@@ -1,0 +1,196 @@
+// What a terminal shows of every screen of the recorded runs: each case of
+// scenarios/ runs in-process, and the screen at each snap and at its end
+// goes through the terminal back-end's cells at the sizes terminals have.
+// The text of those cells is kept in terminal_screens/PROGRAM/CASE.txt;
+// after a deliberate change, ZORBLATT_RERECORD=1 writes them anew (read the
+// differences before committing them).
+#include "cp437.h"
+#include "programs.h"
+#include "temp_folder.h"
+#include "term_screen.h"
+
+#include <console_testing>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using console::Frame;
+using console::Snapshot;
+using console::term::compose;
+using console::term::layout_for;
+
+// The frame the core presents for a snapshot's display.
+Frame frame_of(const Snapshot& s) {
+    Frame f;
+    f.width = s.width;
+    f.height = s.height;
+    f.pixels = s.pixels;
+    f.columns = s.columns;
+    if (s.mode == console::TEXT) {
+        f.cells.resize(static_cast<std::size_t>(s.columns) * 25);
+        for (int r = 1; r <= 25; ++r) {
+            for (int c = 1; c <= s.columns; ++c) {
+                const int a = s.attr_at(r, c);
+                f.cells[static_cast<std::size_t>((r - 1) * s.columns + c - 1)] = {
+                    static_cast<std::uint8_t>(s.char_at(r, c)), static_cast<std::uint8_t>(a & 15),
+                    static_cast<std::uint8_t>((a >> 4) & 7), false};
+            }
+        }
+    }
+    return f;
+}
+
+// The terminal's screen as text, trailing blanks cut.
+std::string shown(const Frame& f, int w, int h) {
+    const auto grid = compose(f, layout_for(f, w, h), w, h);
+    std::string out;
+    for (int y = 0; y < h; ++y) {
+        std::string line;
+        std::size_t keep = 0;
+        for (int x = 0; x < w; ++x) {
+            const char32_t ch = grid.at(x, y).ch;
+            line += console::utf8_encode(ch);
+            if (ch != U' ') keep = line.size();
+        }
+        line.resize(keep);
+        out += line + "\n";
+    }
+    return out;
+}
+
+struct Size {
+    int w, h;
+};
+const Size sizes[] = {{80, 25}, {132, 43}, {160, 50}};
+
+const console::Program* program_named(std::string_view name) {
+    for (const console::Program& p : collection_programs()) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Case {
+    std::string program, name;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    for (const auto& dir : fs::directory_iterator(ZORBLATT_SCENARIOS)) {
+        if (!dir.is_directory() || !program_named(dir.path().filename().string())) continue;
+        for (const auto& f : fs::directory_iterator(dir.path())) {
+            if (f.path().extension() == ".keys") out.push_back({dir.path().filename().string(), f.path().stem().string()});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Case& a, const Case& b) {
+        return a.program != b.program ? a.program < b.program : a.name < b.name;
+    });
+    return out;
+}
+
+// Every screen of one case, at every size, as one text.
+std::string screens_of(const Case& c) {
+    test_support::TempFolder dir("terminal-screens");
+    for (const auto& f : fs::directory_iterator(ZORBLATT_DISK_DIR)) {
+        const auto perms = f.status().permissions();
+        if (f.is_regular_file() && (perms & fs::perms::owner_exec) == fs::perms::none) {
+            fs::copy_file(f.path(), dir.path() / f.path().filename());
+        }
+    }
+    console::testing::RunOptions options;
+    options.keys = read_text(fs::path(ZORBLATT_SCENARIOS) / c.program / (c.name + ".keys"));
+    options.directory = dir.path();
+    options.program_name = c.program;
+    const auto run = console::testing::run_program(program_named(c.program)->entry, options);
+    std::vector<std::pair<std::string, const Snapshot*>> screens;
+    for (const auto& [name, snap] : run.snaps) screens.push_back({"snap " + name, &snap});
+    screens.push_back({"end", &run.screen});
+    std::string out;
+    for (const auto& [name, snap] : screens) {
+        const Frame f = frame_of(*snap);
+        for (const Size& s : sizes) {
+            out += "=== " + name + " at " + std::to_string(s.w) + "x" + std::to_string(s.h) + "\n";
+            out += shown(f, s.w, s.h);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TerminalScreens, EveryRecordedScreenShowsAsRecorded) {
+    const bool record = std::getenv("ZORBLATT_RERECORD") != nullptr;
+    const std::vector<Case> all = cases();
+    ASSERT_FALSE(all.empty());
+    for (const Case& c : all) {
+        const fs::path expected = fs::path(ZORBLATT_TERMINAL_SCREENS) / c.program / (c.name + ".txt");
+        const std::string got = screens_of(c);
+        if (record) {
+            fs::create_directories(expected.parent_path());
+            std::ofstream(expected, std::ios::binary | std::ios::trunc) << got;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(expected)) << expected << " is not recorded (ZORBLATT_RERECORD=1 records it)";
+        const std::string want = read_text(expected);
+        if (got == want) continue;
+        // The first screen that differs, whole, to read.
+        std::stringstream g(got), w(want);
+        std::string gl, wl, heading;
+        int line = 0;
+        while (std::getline(w, wl)) {
+            ++line;
+            if (!std::getline(g, gl)) gl = "(nothing)";
+            if (wl.rfind("=== ", 0) == 0) heading = wl;
+            if (gl != wl) break;
+        }
+        ADD_FAILURE() << c.program << "/" << c.name << ", " << heading << ", line " << line << ":\n  expected: " << wl
+                      << "\n  shown:    " << gl;
+    }
+}
+
+TEST(TerminalScreens, EveryStepInTheMazeChangesWhatTheTerminalShows) {
+    // A walk in the maze, one snap a step; a step that moved the player
+    // (the picture changed) shows in the cells at every size.
+    std::string keys = "1";
+    const std::vector<std::string> steps = {"<Ctrl-Home>", "<Ctrl-Home>", "<Ctrl-Home>", "<Shift-F1>", "<Shift-F1>",
+                                            "<Shift-F1>", "<Shift-F1>", "<Shift-F1>", "<Shift-F1>", "<Shift-F1>",
+                                            "<Alt-=>", "<Alt-=>", "<End>", "<End>", "<End>"};
+    for (std::size_t i = 0; i < steps.size(); ++i) keys += "<snap:" + std::string(1, static_cast<char>('a' + i)) + ">" + steps[i];
+    test_support::TempFolder dir("maze-steps");
+    console::testing::RunOptions options;
+    options.keys = keys + "<snap:z>";
+    options.directory = dir.path();
+    const auto run = console::testing::run_program(program_named("mazelock")->entry, options);
+    ASSERT_EQ(run.snaps.size(), steps.size() + 1);
+    int moves = 0;
+    for (auto it = run.snaps.begin(); std::next(it) != run.snaps.end(); ++it) {
+        const Snapshot& before = it->second;
+        const Snapshot& after = std::next(it)->second;
+        if (before.pixels == after.pixels) continue;  // into a wall
+        ++moves;
+        for (const Size& s : sizes) {
+            const Frame a = frame_of(before), b = frame_of(after);
+            EXPECT_FALSE(compose(a, layout_for(a, s.w, s.h), s.w, s.h) == compose(b, layout_for(b, s.w, s.h), s.w, s.h))
+                << "step " << it->first << " at " << s.w << "x" << s.h;
+        }
+    }
+    EXPECT_GE(moves, 10);
+}
