@@ -181,20 +181,32 @@ struct PipeRun {
         [[maybe_unused]] auto n = ::write(in[1], keys.data(), keys.size());
         ::close(in[1]);
         char buf[4096];
-        for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;)
+            output.append(buf, static_cast<std::size_t>(got));
         ::close(out[0]);
         status = wait_exit(pid);
     }
 };
 
 const std::vector<std::string> quiz_lines = {
-    "QUIZZARD TEST",  "Question #  1", "How do you spell relief?", "Question #  2",
-    "Is that your nose, or are you eating a banana?", "WRONG",
+    "QUIZZARD TEST",
+    "Question #  1",
+    "How do you spell relief?",
+    "Question #  2",
+    "Is that your nose, or are you eating a banana?",
+    "WRONG",
 };
 
 const std::vector<std::string> adventure_answers = {
-    "GLITTRIX",          "---> get treasure", "OK.", "---> inv", "You are carrying:", "---> help",
-    "I think you're beyond help.", "---> dance", "I don't understand.",
+    "GLITTRIX",
+    "---> get treasure",
+    "OK.",
+    "---> inv",
+    "You are carrying:",
+    "---> help",
+    "I think you're beyond help.",
+    "---> dance",
+    "I don't understand.",
 };
 
 TEST(LineMode, QuizUnderADumbTerminalIsLines) {
@@ -209,7 +221,7 @@ TEST(LineMode, QuizUnderADumbTerminalIsLines) {
     ASSERT_TRUE(run.wait_for("eating a banana?")) << run.output();
     run.type("c");
     ASSERT_TRUE(run.wait_for("WRONG")) << run.output();
-    run.type("\x1d" "q");  // Ctrl-] q leaves
+    run.type("\x1dq");  // Ctrl-] q leaves
     EXPECT_EQ(run.end(), 0);
     expect_in_order_once(run.output(), quiz_lines);
 }
@@ -223,13 +235,15 @@ TEST(LineMode, AdventureWithNoTermIsLines) {
     struct Step {
         const char* command;
         const char* answer;
-    } steps[] = {{"get treasure\r", "OK."}, {"inv\r", "You are carrying:"}, {"help\r", "beyond help."},
+    } steps[] = {{"get treasure\r", "OK."},
+                 {"inv\r", "You are carrying:"},
+                 {"help\r", "beyond help."},
                  {"dance\r", "I don't understand."}};
     for (const Step& s : steps) {
         run.type(s.command);
         ASSERT_TRUE(run.wait_for(s.answer)) << run.output();
     }
-    run.type("\x1d" "q");
+    run.type("\x1dq");
     EXPECT_EQ(run.end(), 0);
     expect_in_order_once(run.output(), adventure_answers);
 }

@@ -1,19 +1,11 @@
-// The line mode's decisions: the text rows of a frame, and which of them to
-// write when. Pure: times are given, in milliseconds of any clock that does
-// not go back.
+// The line mode's decisions: which rows of the screen's text to write when.
+// Pure: times are given, in milliseconds of any clock that does not go back.
 #pragma once
-
-#include <console_backend>
 
 #include <string>
 #include <vector>
 
 namespace console::lines {
-
-// The 25 text rows of a frame as UTF-8, trailing blanks cut: the cells of a
-// text mode, and the characters found in a graphics mode (a blank where none
-// is found).
-std::vector<std::string> frame_rows(const Frame& frame);
 
 struct Pacing {
     // The screen's text is written once it has been still this long, so
@@ -28,13 +20,16 @@ struct Pacing {
 // differs from what was last written for it, in the order of the rows, once
 // the screen (or that row, see Pacing) has been still. A row that became
 // blank is not written; a row that changed and changed back is not either;
-// rows that scrolled up are not written again.
+// rows that scrolled up are not written again. A row that became the
+// screen's one marked choice counts as changed, so that moving the choice
+// writes the row chosen.
 class RowWriter {
 public:
     explicit RowWriter(Pacing pacing = {}) : pacing_(pacing) {}
 
-    // The rows on the screen at now_ms (fewer than 25 count as blank below).
-    void show(const std::vector<std::string>& rows, double now_ms);
+    // The rows on the screen at now_ms (fewer than 25 count as blank below),
+    // and the row of the choice the screen marks (from 0; -1: none).
+    void show(const std::vector<std::string>& rows, double now_ms, int selected = -1);
 
     // The rows due at now_ms, in row order; they then count as written.
     std::vector<std::string> due(double now_ms);
@@ -53,12 +48,15 @@ public:
 private:
     std::vector<std::string> take(const std::vector<bool>& which);
     void follow_scrolling();
+    // The marked choice moved to a row since the last write.
+    bool selection_due() const { return shown_selected_ >= 0 && shown_selected_ != written_selected_; }
 
     Pacing pacing_;
     std::vector<std::string> shown_ = std::vector<std::string>(25);
     std::vector<std::string> written_ = std::vector<std::string>(25);
     std::vector<double> changed_at_ = std::vector<double>(25, 0);
     double screen_changed_at_ = 0;
+    int shown_selected_ = -1, written_selected_ = -1;
 };
 
 }  // namespace console::lines

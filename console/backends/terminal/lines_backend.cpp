@@ -1,6 +1,7 @@
 #include "lines_backend.h"
 
 #include "pacer.h"
+#include "screen_text.h"
 #include "term_input.h"
 #include "term_prompt.h"
 
@@ -164,7 +165,10 @@ void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
         frame.cursor != frame_.cursor) {
         frame_ = frame;
         have_frame_ = true;
-        writer_.show(lines::frame_rows(frame_), now);
+        const ScreenText text = read_screen(frame_);
+        std::vector<std::string> rows(ScreenText::rows);
+        for (int r = 0; r < ScreenText::rows; ++r) rows[static_cast<std::size_t>(r)] = text.row_text(r);
+        writer_.show(rows, now, text.selected_row());
     }
     seen_waiting_ = waiting_since_.has_value();
     write_rows(writer_.due(now));

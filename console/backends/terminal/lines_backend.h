@@ -14,8 +14,8 @@
 namespace console {
 
 struct LinesOptions {
-    int in_fd = 0;   // keys: a terminal (set to raw keys), or any bytes (a pipe of keys)
-    int out_fd = 1;  // the lines: a terminal, a pipe or a file
+    int in_fd = 0;      // keys: a terminal (set to raw keys), or any bytes (a pipe of keys)
+    int out_fd = 1;     // the lines: a terminal, a pipe or a file
     bool sound = true;  // play the speaker when there is a sound device
     bool mute = false;
     double escape_timeout_ms = 50;  // a lone Esc is the Esc key after this long

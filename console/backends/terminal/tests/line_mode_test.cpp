@@ -1,8 +1,5 @@
-// The line mode's rows of a frame, and which rows it writes when.
+// Which rows of the screen's text the line mode writes when.
 #include "line_mode.h"
-
-#include "font8x8.h"
-#include "frames.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +22,7 @@ struct Step {
     double at;
     std::optional<Rows> shows;
     std::vector<std::string> writes;
+    int selected = -1;  // the row of the marked choice, with `shows`
 };
 
 struct Case {
@@ -83,10 +81,38 @@ TEST(LineModeWriter, WritesChangedRowsOnceTheScreenIsStill) {
         {"rows that scrolled up are not written again",
          {{0, Rows{{20, "> look"}, {21, "You are in a cave."}, {22, "Exits: W"}, {23, ">"}, {24, "status"}}, {}},
           {300, {}, {"> look", "You are in a cave.", "Exits: W", ">", "status"}},
-          {400, Rows{{18, "> look"}, {19, "You are in a cave."}, {20, "Exits: W"}, {21, "> get"}, {22, "Taken."},
-                     {23, ">"}, {24, "status"}},
+          {400,
+           Rows{{18, "> look"},
+                {19, "You are in a cave."},
+                {20, "Exits: W"},
+                {21, "> get"},
+                {22, "Taken."},
+                {23, ">"},
+                {24, "status"}},
            {}},
           {700, {}, {"> get", "Taken."}}},
+         {}},
+        {"moving the marked choice writes the row chosen",
+         {{0, Rows{{1, "a. Quiz"}, {2, "b. Maze"}}, {}, 1},
+          {300, {}, {"a. Quiz", "b. Maze"}},
+          {400, Rows{{1, "a. Quiz"}, {2, "b. Maze"}}, {}, 2},
+          {700, {}, {"b. Maze"}},
+          {800, Rows{{1, "a. Quiz"}, {2, "b. Maze"}}, {}, -1},
+          {1100, {}, {}},
+          {1200, Rows{{1, "a. Quiz"}, {2, "b. Maze"}}, {}, 1},
+          {1500, {}, {"a. Quiz"}}},
+         {}},
+        {"a list that scrolls in a window of the screen writes the rows that came in",
+         {{0, Rows{{0, "MAIN MENU"}, {1, "Esc leave"}, {5, "a idiot"}, {6, "b quizzard"}, {7, "c eraser"}}, {}},
+          {300, {}, {"MAIN MENU", "Esc leave", "a idiot", "b quizzard", "c eraser"}},
+          {400, Rows{{0, "MAIN MENU"}, {1, "Esc leave"}, {5, "b quizzard"}, {6, "c eraser"}, {7, "d junkmail"}}, {}},
+          {700, {}, {"d junkmail"}}},
+         {}},
+        {"one line met again a row higher is no scroll",
+         {{0, Rows{{3, "--->"}, {4, "OK."}}, {}},
+          {300, {}, {"--->", "OK."}},
+          {400, Rows{{2, "--->"}, {3, "Huh?"}, {4, "OK."}}, {}},
+          {700, {}, {"--->", "Huh?"}}},
          {}},
         {"the end of the run writes what is still pending, at once",
          {{0, Rows{{0, "Bye"}}, {}}, {100, {}, {}}},
@@ -95,7 +121,7 @@ TEST(LineModeWriter, WritesChangedRowsOnceTheScreenIsStill) {
     for (const Case& c : cases) {
         RowWriter w;
         for (const Step& s : c.steps) {
-            if (s.shows) w.show(screen(*s.shows), s.at);
+            if (s.shows) w.show(screen(*s.shows), s.at, s.selected);
             EXPECT_EQ(w.due(s.at), s.writes) << c.what << ", at " << s.at;
         }
         EXPECT_EQ(w.flush(), c.flushed) << c.what;
@@ -119,46 +145,6 @@ TEST(LineModeWriter, SettledOnceTheStillScreenIsWritten) {
     EXPECT_FALSE(w.written_apart_from(4));
     w.show(screen({{3, "Question 1"}, {4, "Wrong."}, {5, "> look"}}), 1500);
     EXPECT_FALSE(w.written_apart_from(5));
-}
-
-TEST(LineModeRows, TextModesAsTheirCharacters) {
-    Frame f = term::text_frame(40);
-    const std::string hello = "Hello, world";
-    for (std::size_t i = 0; i < hello.size(); ++i) f.cells[40 + 2 + i].ch = static_cast<std::uint8_t>(hello[i]);
-    // Codes 0 and 255 are blanks; 1 and 179 their graphic forms; colours do not count.
-    f.cells[3 * 40 + 0] = {1, 15, 1, false};
-    f.cells[3 * 40 + 1] = {0, 7, 0, false};
-    f.cells[3 * 40 + 2] = {255, 7, 0, false};
-    f.cells[3 * 40 + 3] = {179, 0, 0, false};
-    f.cells[24 * 40 + 39] = {'x', 7, 0, false};
-    const auto rows = frame_rows(f);
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[0], "");
-    EXPECT_EQ(rows[1], "  Hello, world");
-    EXPECT_EQ(rows[3], "\u263a  \u2502");
-    EXPECT_EQ(rows[24], std::string(39, ' ') + "x");
-}
-
-TEST(LineModeRows, GraphicsModesAsTheCharactersFoundInThem) {
-    Frame f = term::graphics_frame(640);
-    const std::string text = "You are in a cave.";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = font8x8[static_cast<unsigned char>(text[i])];
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                if (glyph[static_cast<std::size_t>(y)] & (0x80 >> x))
-                    f.pixels[static_cast<std::size_t>((16 + y) * 640 + (i + 1) * 8 + x)] = 15;
-            }
-        }
-    }
-    // A line of a picture below it is no text.
-    for (int x = 0; x < 640; ++x) f.pixels[static_cast<std::size_t>(100 * 640 + x)] = 15;
-    const auto rows = frame_rows(f);
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[2], " You are in a cave.");
-    EXPECT_EQ(rows[12], "") << rows[12];
-    // A frame with no pixels at all is blank, not a fault.
-    EXPECT_EQ(frame_rows(Frame{}), std::vector<std::string>(25));
 }
 
 }  // namespace
