@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <cstring>
@@ -91,56 +92,72 @@ int wait_exit(pid_t pid, int seconds = 60) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-// A program of the disk on a pseudo-terminal of 80x25.
+// A program of the disk on a pseudo-terminal of 80x25. The test keeps the
+// terminal's own side open too, to see its settings.
 class PtyRun {
 public:
     PtyRun(const std::string& program, std::vector<std::string> args, std::vector<std::string> env) {
         winsize ws{};
         ws.ws_col = 80;
         ws.ws_row = 25;
+        if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+        before_ = settings();
         const std::string path = (fs::path(ZORBLATT_DISK_DIR) / program).string();
         args.insert(args.begin(), program);
         auto argv = pointers(args);
         auto envp = pointers(env);
-        pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+        pid_ = ::fork();
         if (pid_ == 0) {
+            ::close(master_);
+            if (::login_tty(slave_) != 0) ::_exit(127);
             ::execve(path.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
     }
     ~PtyRun() {
-        if (pid_ > 0 && !ended_) {
+        if (pid_ > 0 && status_ == -2) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
         if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
     }
     bool ok() const { return pid_ > 0; }
 
     // Reads what the program writes until `text` is in it.
     bool wait_for(const std::string& text, int seconds = 30) {
         const auto give_up = Clock::now() + std::chrono::seconds(seconds);
-        while (output_.find(text) == std::string::npos) {
-            if (Clock::now() > give_up || !read_some(100)) return output_.find(text) != std::string::npos;
-        }
-        return true;
+        while (output_.find(text) == std::string::npos && Clock::now() < give_up) read_some(100);
+        return output_.find(text) != std::string::npos;
     }
     void type(std::string_view keys) { [[maybe_unused]] auto n = ::write(master_, keys.data(), keys.size()); }
-    // Reads to the end and waits for the exit status.
+    void signal(int sig) { ::kill(pid_, sig); }
+    // Waits for the exit status, reading what comes meanwhile.
     int end() {
-        const auto give_up = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < give_up && read_some(100)) {
+        const auto give_up = Clock::now() + std::chrono::seconds(60);
+        int st = 0;
+        while (::waitpid(pid_, &st, WNOHANG) == 0) {
+            if (Clock::now() > give_up) return -1;
+            read_some(20);
         }
-        ended_ = true;
-        return wait_exit(pid_);
+        while (read_some(0)) {
+        }
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
+        return status_;
     }
+    termios settings() const {
+        termios t{};
+        ::tcgetattr(slave_, &t);
+        return t;
+    }
+    const termios& settings_before() const { return before_; }
     const std::string& output() const { return output_; }
 
 private:
-    // False once the terminal's other side is closed.
+    // False when nothing more came within the time.
     bool read_some(int timeout_ms) {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, timeout_ms) <= 0) return true;
+        if (::poll(&p, 1, timeout_ms) <= 0) return false;
         char buf[4096];
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) return false;
@@ -149,8 +166,9 @@ private:
     }
 
     pid_t pid_ = -1;
-    int master_ = -1;
-    bool ended_ = false;
+    int master_ = -1, slave_ = -1;
+    int status_ = -2;  // -2: not ended
+    termios before_{};
     std::string output_;
 };
 
@@ -246,6 +264,29 @@ TEST(LineMode, AdventureWithNoTermIsLines) {
     run.type("\x1dq");
     EXPECT_EQ(run.end(), 0);
     expect_in_order_once(run.output(), adventure_answers);
+}
+
+TEST(LineMode, TheTerminalIsPutBackOnEveryWayOut) {
+    auto keys_raw = [](const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; };
+    auto same = [](const termios& a, const termios& b) {
+        return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
+    };
+    for (const int sig : {0, SIGTERM, SIGHUP}) {
+        PtyRun run("glittrix", {"--terminal=lines"}, environment("xterm"));
+        ASSERT_TRUE(run.ok());
+        ASSERT_TRUE(run.wait_for("Press any key to start.")) << run.output();
+        EXPECT_TRUE(keys_raw(run.settings())) << sig;
+        // Output as the terminal had it: a line feed still makes a new line.
+        EXPECT_EQ(run.settings().c_oflag, run.settings_before().c_oflag) << sig;
+        if (sig == 0) {
+            run.type("\x1dq");
+            EXPECT_EQ(run.end(), 0);
+        } else {
+            run.signal(sig);
+            EXPECT_EQ(run.end(), 128 + sig);
+        }
+        EXPECT_TRUE(same(run.settings(), run.settings_before())) << sig;
+    }
 }
 
 TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {

@@ -4,21 +4,21 @@
 #include "screen_text.h"
 #include "term_input.h"
 #include "term_prompt.h"
+#include "term_session.h"
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
 #include "speaker_stream.h"
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <optional>
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace console {
@@ -31,7 +31,7 @@ constexpr std::size_t pipe_keys_ahead = 64;
 class LinesBackend final : public Backend {
 public:
     static std::unique_ptr<LinesBackend> open(const LinesOptions& options);
-    ~LinesBackend() override { restore(); }
+    ~LinesBackend() override = default;
     LinesBackend(const LinesBackend&) = delete;
     LinesBackend& operator=(const LinesBackend&) = delete;
 
@@ -49,7 +49,7 @@ public:
 private:
     explicit LinesBackend(const LinesOptions& options) : options_(options), writer_(options.pacing) {}
     bool set_up();
-    void restore();
+    void service_signals();
     void write_rows(const std::vector<std::string>& rows);
     void write_line(const std::string& line);
     void read_input();
@@ -68,9 +68,8 @@ private:
     Pacer pacer_;
 
     // Input.
+    std::unique_ptr<term::Session> session_;  // the terminal the keys come from, if they do
     bool keys_from_terminal_ = false;
-    bool raw_ = false;
-    termios saved_{};
     std::string inbuf_;
     double last_input_ms_ = 0;
     std::deque<std::string> pipe_keys_;
@@ -100,31 +99,30 @@ std::unique_ptr<LinesBackend> LinesBackend::open(const LinesOptions& options) {
 bool LinesBackend::set_up() {
     keys_from_terminal_ = ::isatty(options_.in_fd) == 1;
     if (keys_from_terminal_) {
-        if (::tcgetattr(options_.in_fd, &saved_) != 0) {
-            std::fprintf(stderr, "cannot read the terminal's settings: %s\n", std::strerror(errno));
+        // Raw keys, put back on every way out; what is written goes out as
+        // the terminal's settings have it.
+        std::string error;
+        session_ = term::Session::open(options_.in_fd, options_.out_fd, error, true);
+        if (!session_) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
-        termios raw = saved_;
-        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        ::tcsetattr(options_.in_fd, TCSANOW, &raw);
-        raw_ = true;
+        session_->enter("", "");
+        session_->install_signals();
+    } else {
+        // A reader that went away must not end the program by SIGPIPE.
+        struct sigaction sa {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &sa, nullptr);
     }
-    // A reader that went away must not end the program by SIGPIPE.
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &sa, nullptr);
     pacer_.restart();
     return true;
 }
 
-void LinesBackend::restore() {
-    if (!raw_) return;
-    raw_ = false;
-    ::tcsetattr(options_.in_fd, TCSADRAIN, &saved_);
+// Raw keys again after a stop.
+void LinesBackend::service_signals() {
+    if (session_ && session_->take_continued() && !finished_) session_->enter("", "");
 }
 
 // ---------------------------------------------------------------- the lines
@@ -133,23 +131,10 @@ void LinesBackend::write_line(const std::string& line) {
     if (output_gone_) return;
     // The terminal's output settings are left as they are: a terminal
     // makes a line feed a new line itself.
-    const std::string out = line + "\n";
-    std::string_view rest = out;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(options_.out_fd, rest.data(), rest.size());
-        if (n > 0) {
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{options_.out_fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-        } else {
-            // Nobody reads the lines any more: the program ends as if its window closed.
-            output_gone_ = true;
-            pacer_.close();
-            return;
-        }
+    if (!term::write_all(options_.out_fd, line + "\n")) {
+        // Nobody reads the lines any more: the program ends as if its window closed.
+        output_gone_ = true;
+        pacer_.close();
     }
 }
 
@@ -233,6 +218,7 @@ void LinesBackend::add_key(std::string key) {
 }
 
 void LinesBackend::poll_input(InputSink& sink) {
+    service_signals();
     read_input();
     handle_input();
     if (!keys_from_terminal_) hand_over_pipe_key(sink);
@@ -263,13 +249,17 @@ void LinesBackend::hand_over_pipe_key(InputSink& sink) {
 }
 
 void LinesBackend::wait_events(double deadline_ms) {
-    const double wait = deadline_ms - pacer_.now_ms();
-    const int timeout = wait > 0 ? static_cast<int>(std::ceil(wait)) : 0;
-    // Input is waited for while it is wanted; a pipe that is ahead, or at
-    // its end, is not.
-    const bool want_input = !input_ended_ && (keys_from_terminal_ || pipe_keys_.size() < pipe_keys_ahead);
+    const double wait = std::max(0.0, deadline_ms - pacer_.now_ms());
+    if (session_ && !input_ended_) {
+        session_->wait(term::Session::Clock::now() + std::chrono::duration_cast<term::Session::Clock::duration>(
+                                                         std::chrono::duration<double, std::milli>(wait)));
+        return;
+    }
+    // A pipe is waited for while its keys are wanted; one that is ahead, or
+    // at its end, is not.
+    const bool want_input = !input_ended_ && pipe_keys_.size() < pipe_keys_ahead;
     pollfd p{options_.in_fd, POLLIN, 0};
-    ::poll(&p, want_input ? 1 : 0, timeout);
+    ::poll(&p, want_input ? 1 : 0, static_cast<int>(std::ceil(wait)));
 }
 
 // ---------------------------------------------------------------- sound and time
@@ -286,6 +276,7 @@ void LinesBackend::speaker(double at_ms, float hz) {
 void LinesBackend::sleep_until(double now_ms) {
     if (!std::isfinite(now_ms) || finished_) return;
     for (;;) {
+        service_signals();
         if (pacer_.closed()) return;
         const double ahead = pacer_.keep_pace(now_ms);
         if (ahead <= 0) return;
@@ -314,7 +305,7 @@ void LinesBackend::finish(double now_ms) {
     if (sound_) sound_->drain();
     sound_.reset();
 #endif
-    restore();
+    if (session_) session_->restore();
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ void on_continue(int) {
 
 }  // namespace
 
-std::unique_ptr<Session> Session::open(int in_fd, int out_fd, std::string& error) {
-    if (!::isatty(in_fd) || !::isatty(out_fd)) {
+std::unique_ptr<Session> Session::open(int in_fd, int out_fd, std::string& error, bool keys_only) {
+    if (!::isatty(in_fd) || (!keys_only && !::isatty(out_fd))) {
         error = "the terminal back-end needs a terminal on standard input and output";
         return nullptr;
     }
@@ -108,7 +108,7 @@ std::unique_ptr<Session> Session::open(int in_fd, int out_fd, std::string& error
     if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     g_resized = 0;
     g_continued = 0;
-    return std::unique_ptr<Session>(new Session(in_fd, out_fd));
+    return std::unique_ptr<Session>(new Session(in_fd, out_fd, keys_only));
 }
 
 Session::~Session() {
@@ -119,7 +119,7 @@ Session::~Session() {
 void Session::enter(std::string_view start_bytes, std::string_view restore_bytes) {
     termios raw = g_restore.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (!keys_only_) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
@@ -172,16 +172,18 @@ void Session::restore() {
     for (const int sig : {SIGWINCH, SIGTSTP, SIGCONT}) ::sigaction(sig, &sa, nullptr);
 }
 
-bool Session::write(std::string_view s) const {
+bool Session::write(std::string_view s) const { return write_all(out_fd_, s); }
+
+bool write_all(int fd, std::string_view s) {
     while (!s.empty()) {
-        const ssize_t n = ::write(out_fd_, s.data(), s.size());
+        const ssize_t n = ::write(fd, s.data(), s.size());
         if (n > 0) {
             s.remove_prefix(static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{out_fd_, POLLOUT, 0};
+            pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
             continue;
         }

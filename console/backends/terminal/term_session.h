@@ -21,8 +21,10 @@ public:
 
     // Takes the terminal on in_fd and out_fd and saves its settings, changing
     // nothing yet; nullptr with the reason in `error` when they are not a
-    // terminal or another session has it.
-    static std::unique_ptr<Session> open(int in_fd, int out_fd, std::string& error);
+    // terminal or another session has it. keys_only: only in_fd need be a
+    // terminal, and its output settings stay as they are (the line mode,
+    // whose lines may go to a pipe).
+    static std::unique_ptr<Session> open(int in_fd, int out_fd, std::string& error, bool keys_only = false);
     ~Session();  // restore()
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -57,9 +59,14 @@ public:
     int out_fd() const { return out_fd_; }
 
 private:
-    Session(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+    Session(int in_fd, int out_fd, bool keys_only) : in_fd_(in_fd), out_fd_(out_fd), keys_only_(keys_only) {}
     int in_fd_, out_fd_;
+    bool keys_only_;
     bool signals_ = false;
 };
+
+// Writes all of the bytes to fd, waiting where it is full; false when it
+// takes no more (a terminal gone, a pipe nobody reads).
+bool write_all(int fd, std::string_view bytes);
 
 }  // namespace console::term
