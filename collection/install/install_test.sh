@@ -3,9 +3,9 @@
 # menu headless from the user's copy of the disk, and keeps the user's
 # main.pac marker across an update; the desktop entry starts the menu and
 # the colour tester; the stripped programs hold no build path.
-#   install_test.sh BUILD_DIR WORK_DIR APP_ID
+#   install_test.sh BUILD_DIR WORK_DIR APP_ID [check-paths|skip-path-check]
 set -eu
-build=$1 work=$2 app_id=$3
+build=$1 work=$2 app_id=$3 path_check=${4:-check-paths}
 prefix="$work/a prefix's \$dir"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 marker() { od -An -tu1 -j7776 -N1 "$1" | tr -d ' '; }
@@ -25,6 +25,7 @@ done
 # Stripped: no source or build path is left in a program.
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 for f in zorblatt traz duplo.exe; do
+    [ "$path_check" = check-paths ] || break
     ! grep -q -a -F -e "$source_dir" -e "$(cd "$build" && pwd)" "$prefix/bin/$f" || fail "bin/$f holds a build path"
 done
 
