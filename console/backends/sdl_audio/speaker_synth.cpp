@@ -33,10 +33,17 @@ void SpeakerSynth::add_edge(std::int64_t sample, float hz) {
     last_edge_ = sample;
 }
 
-void SpeakerSynth::start(float hz) {
+bool SpeakerSynth::audible(float hz) const {
     // Inaudible or meaningless pitches are silence.
-    const bool audible = std::isfinite(hz) && hz > 0 && static_cast<double>(hz) < rate_ / 2.0;
-    if (!audible) {
+    return std::isfinite(hz) && hz > 0 && static_cast<double>(hz) < rate_ / 2.0;
+}
+
+void SpeakerSynth::skip_to(std::int64_t position) {
+    if (silent() && position > position_) position_ = position;
+}
+
+void SpeakerSynth::start(float hz) {
+    if (!audible(hz)) {
         sounding_ = false;
         return;
     }

@@ -51,6 +51,12 @@ public:
 
     // Renders the next n samples of the stream.
     void render(std::int16_t* out, std::size_t n);
+    // A stream at rest moves on to position without rendering (nothing
+    // played meanwhile: the device was closed).
+    void skip_to(std::int64_t position);
+
+    // Whether hz sounds at all; the rest are silence.
+    bool audible(float hz) const;
 
     std::int64_t position() const { return position_; }
     // The position of the last edge given (-1: none yet).

@@ -476,6 +476,7 @@ void WindowBackend::poll_input(InputSink& sink) {
 }
 
 void WindowBackend::sleep_until(double now_ms) {
+    if (sound_) sound_->pause_when_quiet();
     if (!std::isfinite(now_ms)) return;
     if (const double ahead = pacer_.keep_pace(now_ms); ahead > 0) {
         // While the picture stands still the program runs a few frames ahead
