@@ -217,6 +217,12 @@ WindowOptions WindowBackend::current_options() const {
 
 void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
     if (!window_ || !frame_is_valid(frame)) return;
+    if (changed && frames_ahead_ > 0 && !answering_) {
+        // Run ahead of real time (sleep_until): the frame shows when it would
+        // have without that, as the last frame's wait ends.
+        frames_ahead_ = 0;
+        if (const double ahead = pacer_.ahead_ms(last_ms_); ahead > 0) answering_ = wait_until(after(ahead));
+    }
     if (std::isfinite(now_ms)) last_ms_ = now_ms;
     if (recorder_ && changed) recorder_->frame(frame, clock_base_ + last_ms_);
     show(frame, changed);
@@ -228,7 +234,6 @@ void WindowBackend::present(const Frame& frame, bool changed, double now_ms) {
 }
 
 void WindowBackend::show(const Frame& frame, bool changed) {
-    ++still_frames_;
     const bool whole = redraw_ || !have_shown_ || frame.width != shown_.width || frame.border != shown_.border;
     int first = 0, end = frame.height;
     if (!whole) {
@@ -248,7 +253,6 @@ void WindowBackend::show(const Frame& frame, bool changed) {
     shown_.border = frame.border;
     shown_.pixels = frame.pixels;
     have_shown_ = true;
-    still_frames_ = 0;
     draw(whole, first, end);
 }
 
@@ -471,7 +475,10 @@ void WindowBackend::stop_recording() {
 
 void WindowBackend::poll_input(InputSink& sink) {
     if (Clock::now() - last_pump_ >= pump_interval) pump();
-    if (report_timing_ && pacer_.keys_waiting()) timing_.keys_delivered();
+    if (pacer_.keys_waiting()) {
+        answering_ = true;
+        if (report_timing_) timing_.keys_delivered();
+    }
     pacer_.deliver(sink);
 }
 
@@ -479,17 +486,21 @@ void WindowBackend::sleep_until(double now_ms) {
     if (sound_) sound_->pause_when_quiet();
     if (!std::isfinite(now_ms)) return;
     if (const double ahead = pacer_.keep_pace(now_ms); ahead > 0) {
-        // While the picture stands still the program runs a few frames ahead
-        // and then waits for all of them at once: fewer wake-ups, and nothing
-        // on screen to show the difference. A key still ends the wait at once.
-        if (still_frames_ >= idle_after_frames && ++frames_ahead_ < idle_frames_per_wait) return;
+        // The program runs a few frames ahead and then waits for all of them
+        // at once: fewer wake-ups, and nothing on screen to show the
+        // difference (present). A key still ends the wait at once.
+        if (ahead < max_run_ahead_ms && ++frames_ahead_ < frames_per_wait) return;
         frames_ahead_ = 0;
-        wait_until(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead)));
+        answering_ = wait_until(after(ahead));
     }
     if (Clock::now() - last_pump_ >= pump_interval) pump();
 }
 
-void WindowBackend::wait_until(Clock::time_point target) {
+WindowBackend::Clock::time_point WindowBackend::after(double ms) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+bool WindowBackend::wait_until(Clock::time_point target) {
     // A key or a close that comes while the program waits for real time
     // ends the wait, so the program sees it at once; the next frame then
     // comes as soon as the program gets there.
@@ -501,12 +512,10 @@ void WindowBackend::wait_until(Clock::time_point target) {
         last_pump_ = Clock::now();
         handle(event);
         pump();
-        if (pacer_.keys_waiting() || pacer_.closed()) {
-            still_frames_ = 0;
-            return;
-        }
+        if (pacer_.keys_waiting() || pacer_.closed()) return true;
     }
     std::this_thread::sleep_until(target);
+    return false;
 }
 
 void WindowBackend::finish(double now_ms) {

@@ -69,7 +69,9 @@ private:
     void run(WindowCommand command);
     void show(const Frame& frame, bool changed);
     void draw(bool whole, int first_row, int end_row);
-    void wait_until(Clock::time_point target);
+    // Waits for real time to reach target; true when a key or a close ended the wait first.
+    bool wait_until(Clock::time_point target);
+    static Clock::time_point after(double ms);  // that long from now
     void take_typed();  // typed_ to the keys waiting for the program
 
     bool sdl_started_ = false;
@@ -106,13 +108,14 @@ private:
 
     // Real time, the keys waiting for the program, the close.
     Pacer pacer_;
-    // Frames presented since the picture last changed, and frames run ahead
-    // of real time since the last wait: after half a second of a still
-    // picture, the program waits once for every four frames.
-    static constexpr int idle_after_frames = 30;
-    static constexpr int idle_frames_per_wait = 4;
-    int still_frames_ = 0;
+    // Frames run ahead of real time since the last wait: the program runs up
+    // to frames_per_wait frames ahead and then waits once for all of them; a
+    // frame that changes waits for its own time before it shows, unless it
+    // answers a key (one came since the last wait that ran its course).
+    static constexpr int frames_per_wait = 8;
+    static constexpr double max_run_ahead_ms = 200;  // and never further ahead than this
     int frames_ahead_ = 0;
+    bool answering_ = false;
 
     // Sound, when there is a device.
     std::unique_ptr<SpeakerStream> sound_;
