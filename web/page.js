@@ -3,11 +3,16 @@
 // the disk (the preloaded pictures, main.pac's marker kept in IndexedDB).
 //
 // Query parameters:
-//   program=NAME   the program to start (default zorblatt)
+//   program=NAME   the program to start (default zorblatt); a value that is
+//                  no program's name (a blank, a slash, too long) is named
+//                  on the page, and nothing starts
 //   fresh          forget the kept main.pac (a fresh start), then start
 //   mute           start with the sound off
 //   keylog         list every key text handed to a program in Module.keysGiven (tests)
 //   audiolog       list every chunk of the speaker's stream in Module.audioGiven (tests)
+//   dump           Module.dump(NAME) writes the screen as a run's <snap:NAME>
+//                  does, when the program next looks for a key with none
+//                  waiting; Module.dumped(NAME) gives its text (tests)
 // and for tests, a headless run with virtual time that never sleeps:
 //   run=headless&keys=SCRIPT[&name=CASE][&chain=follow|stop][&adapter=mono][&disk=kept]
 // whose dumps (CASE.txt, CASE.png, CASE-SNAP.*) and trace (CASE.trace) the
@@ -25,8 +30,16 @@
   };
   Module["print"] = Module["printErr"];
 
-  var program = params.get("program") || "zorblatt";
-  if (!/^[A-Za-z0-9_.]{1,16}$/.test(program)) program = "zorblatt";
+  var asked = params.get("program");
+  var program = asked === null ? "zorblatt" : asked;
+  if (!/^[A-Za-z0-9_.]{1,16}$/.test(program)) {
+    var shown = JSON.stringify(program.length > 40 ? program.slice(0, 40) + "..." : program);
+    Module["printErr"](shown + ": not a program of this collection; a program's name is 1 to 16 letters, " +
+                       "digits, \"_\" or \".\"");
+    Module["noInitialRun"] = true;
+    if (page.ended) page.ended(2);
+    return;
+  }
   Module["thisProgram"] = program.toLowerCase();
 
   var headless = params.get("run") === "headless";
@@ -75,16 +88,42 @@
     }
   }
 
-  if (params.has("fresh")) {
-    // Forget the kept disk, then start again without the parameter.
-    addRunDependency("zorblatt-fresh");
-    var request = indexedDB.deleteDatabase(saved);
-    request.onsuccess = request.onerror = request.onblocked = function () {
-      params.delete("fresh");
-      var query = params.toString();
-      window.location.replace(window.location.pathname + (query ? "?" + query : ""));
-    };
-    return;
+  // A fresh start forgets the kept main.pac (the store stays: another tab
+  // of the collection may have it open); a reload is then a normal start.
+  var fresh = params.has("fresh");
+  if (fresh) {
+    params.delete("fresh");
+    var query = params.toString();
+    window.history.replaceState(null, "", window.location.pathname + (query ? "?" + query : ""));
+  }
+
+  // Where the browser's store does not answer (an older page in another
+  // tab deleting it, say), the collection starts without the kept disk and
+  // says so, instead of waiting in silence.
+  var STORE_WAIT_MS = 5000;
+  function loadKept(done) {
+    var finished = false;
+    function finish(error) {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      if (error) {
+        kept = false;
+        Module["printErr"]("The browser's store for the kept disk does not answer (" + error +
+                           "); the collection starts without it and keeps nothing.");
+      }
+      done();
+    }
+    var timer = setTimeout(function () { finish("another tab may hold it"); }, STORE_WAIT_MS);
+    FS.syncfs(true, function (error) {
+      if (error) return finish(error);
+      // Another tab that wants the store changed or deleted gets it.
+      var db = IDBFS.dbs && IDBFS.dbs[saved];
+      if (db) db.onversionchange = function () { db.close(); delete IDBFS.dbs[saved]; };
+      if (!fresh || !FS.analyzePath(saved + "/main.pac").exists) return finish();
+      FS.unlink(saved + "/main.pac");
+      FS.syncfs(false, function (e) { finish(e); });
+    });
   }
 
   Module["preRun"] = Module["preRun"] || [];
@@ -101,13 +140,29 @@
     } else {
       ENV["ZORBLATT_CONSOLE"] = "browser";
       if (params.has("mute")) ENV["ZORBLATT_MUTE"] = "1";
+      if (params.has("dump")) {
+        FS.mkdirTree(out);
+        ENV["ZORBLATT_SCREEN"] = out + "/" + caseName;
+      }
     }
     if (!kept) return;
     FS.mkdir(saved);
     FS.mount(IDBFS, {}, saved);
     addRunDependency("zorblatt-saved");
-    FS.syncfs(true, function () { removeRunDependency("zorblatt-saved"); });
+    loadKept(function () { removeRunDependency("zorblatt-saved"); });
   });
+
+  if (params.has("dump")) {
+    Module["dump"] = function (name) {
+      var buffer = Module["_zb_snap_name_buffer"]();
+      stringToUTF8(name, buffer, 64);
+      Module["_zb_snap"]();
+    };
+    Module["dumped"] = function (name) {
+      var file = out + "/" + caseName + "-" + name + ".txt";
+      return FS.analyzePath(file).exists ? FS.readFile(file, { encoding: "utf8" }) : null;
+    };
+  }
 
   Module["onRuntimeInitialized"] = function () {
     FS.chdir("/disk");
@@ -128,7 +183,10 @@
     });
   };
 
-  Module["onProgram"] = function () { saveDisk(); };
+  Module["onProgram"] = function (name) {
+    saveDisk();
+    if (page.program) page.program(name);
+  };
 
   Module["onAbort"] = function (what) {
     errors.push("the module stopped: " + what);

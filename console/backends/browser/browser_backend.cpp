@@ -102,10 +102,19 @@ public:
     }
 
     void poll_input(InputSink& sink) override {
-        now_ms_ = sink.moment().now_ms;
+        const InputSink::Moment moment = sink.moment();
+        now_ms_ = moment.now_ms;
+        // False too when keys are handed over now.
+        waiting_ = moment.looking && moment.buffer_empty && !pacer_.keys_waiting();
         for (auto& k : pacer_.take_keys()) {
             zb_page_key_given(k.data(), static_cast<int>(k.size()));
             sink.key(std::move(k));
+        }
+        // A dump the page asked for is the screen the program waits on, as
+        // a key script's snap.
+        if (waiting_) {
+            for (const auto& name : snaps_) sink.snap(name);
+            snaps_.clear();
         }
     }
 
@@ -168,6 +177,12 @@ public:
     }
 
     void focus_lost() { translator_.reset(); }
+
+    // For the page's tests: a dump when the program next waits for a key,
+    // whether it waits now, and its virtual clock.
+    void add_snap(std::string name) { snaps_.push_back(std::move(name)); }
+    bool waiting() const { return waiting_ && !pacer_.keys_waiting(); }
+    double clock_ms() const { return now_ms_; }
 
     bool toggle_mute() {
         muted_ = !muted_;
@@ -252,6 +267,8 @@ private:
     std::vector<std::uint8_t> rgba_;
 
     PageKeyTranslator translator_;
+    std::vector<std::string> snaps_;
+    bool waiting_ = false;  // at the last poll: the program looked for a key, and none was waiting
 
     std::unique_ptr<SpeakerSynth> synth_;
     std::optional<AudioClock> clock_;
@@ -275,6 +292,7 @@ std::unique_ptr<Backend> make_browser_backend(const BrowserOptions& options) {
 namespace {
 char key_code_buffer[64];
 char key_key_buffer[64];
+char snap_name_buffer[64];
 }  // namespace
 
 extern "C" {
@@ -299,6 +317,16 @@ EMSCRIPTEN_KEEPALIVE void zb_key_up() {
 EMSCRIPTEN_KEEPALIVE void zb_focus_lost() {
     if (console::active) console::active->focus_lost();
 }
+
+// For the page's tests (the page's dump parameter): a dump named by the
+// buffer, when the program next waits for a key; 1 while it waits; its clock.
+EMSCRIPTEN_KEEPALIVE char* zb_snap_name_buffer() { return snap_name_buffer; }
+EMSCRIPTEN_KEEPALIVE void zb_snap() {
+    snap_name_buffer[sizeof snap_name_buffer - 1] = '\0';
+    if (console::active && snap_name_buffer[0] != '\0') console::active->add_snap(snap_name_buffer);
+}
+EMSCRIPTEN_KEEPALIVE int zb_waiting() { return console::active && console::active->waiting() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double zb_clock_ms() { return console::active ? console::active->clock_ms() : -1; }
 
 // Returns the new state: 1 muted; -1 when no program runs.
 EMSCRIPTEN_KEEPALIVE int zb_toggle_mute() {

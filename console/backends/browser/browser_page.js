@@ -7,7 +7,9 @@
 // device pixels for the largest whole m that fits (smoothed where less than
 // 1 fits), inside a box of the
 // border colour 704m x 528m (all of the screen in full screen), as the
-// window does.
+// window does. A page with a layout of its own adds fit(), the area in CSS
+// pixels that the box may fill at any scale, and full, the element to put in
+// full screen.
 
 mergeInto(LibraryManager.library, {
   $ZB: {
@@ -31,17 +33,27 @@ mergeInto(LibraryManager.library, {
       var s = ZB.screen;
       if (!s || !s.box || !s.canvas) return;
       var ratio = window.devicePixelRatio || 1;
-      var full = document.fullscreenElement === s.box;
+      var area = s.fit ? s.fit() : null;
+      var full = document.fullscreenElement === s.box || ZB.cssFull;
       var w, h, m;
-      if (full) {
+      if (area) {
+        // The page's own layout (a phone's): the box fills the area it is
+        // given as far as 4:3 allows, at any scale.
+        m = Math.min(area.width * ratio / 704, area.height * ratio / 528);
+        s.box.style.width = (704 * m / ratio) + "px";
+        s.box.style.height = (528 * m / ratio) + "px";
+      } else if (full) {
         w = window.innerWidth * ratio;
         h = window.innerHeight * ratio;
         m = ZB.scale(w, h);
         s.box.style.width = "100vw";
         s.box.style.height = "100vh";
       } else {
+        // The viewport's width, not the page's: where the page is wider, a
+        // phone's browser zooms out and innerWidth grows with it.
+        var width = document.documentElement.clientWidth || window.innerWidth;
         var top = s.box.getBoundingClientRect().top + window.scrollY;
-        w = Math.max(window.innerWidth - 16, 160) * ratio;
+        w = Math.max(width - 16, 160) * ratio;
         h = Math.max(window.innerHeight - top - 48, 120) * ratio;
         m = ZB.scale(w * 640 / 704, h * 480 / 528);
         s.box.style.width = (704 * m / ratio) + "px";
@@ -54,14 +66,28 @@ mergeInto(LibraryManager.library, {
       s.canvas.style.imageRendering = m < 1 ? "auto" : "";
     },
 
+    // Full screen: the element the page names (Module.screen.full, else the
+    // box) through the Fullscreen API; where the browser has none (a phone's),
+    // the page's own by CSS: the class zb-full on its body.
     toggleFullscreen: function () {
       var s = ZB.screen;
-      if (!s || !s.box || !s.box.requestFullscreen) return;
+      if (!s || !s.box) return;
+      var element = s.full || s.box;
+      if (!element.requestFullscreen) {
+        ZB.cssFull = !ZB.cssFull;
+        document.body.classList.toggle("zb-full", ZB.cssFull);
+        if (s.fullscreen) {
+          s.fullscreen.textContent = ZB.cssFull ? "Leave full screen" : "Full screen (Alt+Enter)";
+          s.fullscreen.setAttribute("aria-pressed", ZB.cssFull ? "true" : "false");
+        }
+        ZB.layout();
+        return;
+      }
       if (document.fullscreenElement) {
         document.exitFullscreen();
         return;
       }
-      s.box.requestFullscreen().then(function () {
+      element.requestFullscreen().then(function () {
         // In full screen the page may keep Escape, Alt-F4 and the like from the browser.
         if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(function () {});
       }).catch(function () {});
@@ -92,9 +118,14 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Browsers allow sound from the page's first key or click on.
+    // Browsers allow sound from the page's first key, click or tap on (a
+    // context made earlier, outside such an event, waits suspended).
     startAudio: function () {
-      if (ZB.audio) return;
+      if (ZB.audio) {
+        var c = ZB.audio.context;
+        if (c && c.state === "suspended" && !document.hidden) c.resume();
+        return;
+      }
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) { ZB.audio = {}; return; }
       var context = new Context();
@@ -144,6 +175,22 @@ mergeInto(LibraryManager.library, {
     onBlur: function () { Module["_zb_focus_lost"](); },
     onPointer: function () { ZB.startAudio(); },
 
+    // A hidden page costs nothing: the program's sleep does not end until
+    // the page shows again (its clock waits, no frame is drawn) and the
+    // sound stops; the program then goes on where it was.
+    shown: null,
+    onVisibility: function () {
+      var c = ZB.audio && ZB.audio.context;
+      if (document.hidden) {
+        if (c && c.state === "running") c.suspend();
+        return;
+      }
+      if (c && c.state === "suspended") c.resume();
+      var shown = ZB.shown;
+      ZB.shown = null;
+      if (shown) shown();
+    },
+
     showMuted: function () {
       var b = ZB.screen && ZB.screen.mute;
       if (b) {
@@ -166,7 +213,10 @@ mergeInto(LibraryManager.library, {
         ZB.wake = null;
         wakeUp(byKey ? 1 : 0);
       }
-      var timer = setTimeout(function () { wake(false); }, ms);
+      var timer = setTimeout(function () {
+        if (document.hidden) ZB.shown = function () { wake(false); };
+        else wake(false);
+      }, ms);
       if (keys_wake) ZB.wake = function () { setTimeout(function () { wake(true); }, 0); };
     });
   },
@@ -182,6 +232,13 @@ mergeInto(LibraryManager.library, {
     window.addEventListener("keyup", ZB.onKeyUp, true);
     window.addEventListener("blur", ZB.onBlur);
     window.addEventListener("pointerdown", ZB.onPointer, true);
+    // A phone's browser allows sound only from the end of a tap.
+    window.addEventListener("touchend", ZB.onPointer, true);
+    window.addEventListener("click", ZB.onPointer, true);
+    document.addEventListener("visibilitychange", ZB.onVisibility);
+    // For the page's own keys (touch buttons, a phone's keyboard): the same
+    // path as the browser's key events, with events of the same fields.
+    Module["pageKeys"] = { down: ZB.onKeyDown, up: ZB.onKeyUp, layout: ZB.layout };
     window.addEventListener("resize", ZB.layout);
     document.addEventListener("fullscreenchange", ZB.layout);
     var s = ZB.screen;

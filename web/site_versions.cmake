@@ -1,0 +1,37 @@
+# Writes the page (index.html) and its service worker (sw.js) from their
+# sources in SOURCE into the site folder SITE, which holds the other files:
+# every file the page loads is named with a version of its content (the
+# start of its SHA-256), and the worker's list names every file of the site.
+#   cmake -DSOURCE=web -DSITE=build-web/web/site -P site_versions.cmake
+cmake_minimum_required(VERSION 3.20)
+set(versioned touch.js zorblatt.js zorblatt.wasm disk.js disk.data)
+set(plain manifest.webmanifest icon-128.png icon-256.png)
+set(entries)
+set(urls "\"index.html\"")
+set(all "")
+foreach(f ${versioned} ${plain})
+  if(NOT EXISTS ${SITE}/${f})
+    message(FATAL_ERROR "no ${SITE}/${f}: the site is not built whole")
+  endif()
+  file(SHA256 ${SITE}/${f} hash)
+  string(SUBSTRING ${hash} 0 16 hash)
+  string(APPEND all ${hash})
+  if(f IN_LIST versioned)
+    list(APPEND entries "\"${f}\": \"${hash}\"")
+    string(APPEND urls ", \"${f}?v=${hash}\"")
+  else()
+    string(APPEND urls ", \"${f}\"")
+  endif()
+endforeach()
+list(JOIN entries ", " entries)
+
+file(READ ${SOURCE}/index.html page)
+string(REPLACE "/*versions*/{}" "{${entries}}" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
+
+string(SHA256 version "${all}${page}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${SOURCE}/sw.js worker)
+string(REPLACE "@VERSION@" "${version}" worker "${worker}")
+string(REPLACE "/*files*/[]" "[${urls}]" worker "${worker}")
+file(WRITE ${SITE}/sw.js "${worker}")
