@@ -13,9 +13,11 @@ cannot do.
 import argparse
 import base64
 import functools
+import importlib.machinery
 import http.server
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,6 +32,8 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The page's processor time, measured as scripts/measure-web measures it.
+measure_web = importlib.machinery.SourceFileLoader("measure_web", os.path.join(ROOT, "scripts", "measure-web")).load_module()
 
 # One walk of each program, and one that goes from program to program.
 WALKS = [
@@ -93,12 +97,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Page(unittest.TestCase):
+class Browser(unittest.TestCase):
+    """One Chromium and one server of the site for a class of tests."""
+
     @classmethod
-    def setUpClass(cls):
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=SITE))
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.base = "http://127.0.0.1:%d/index.html" % cls.server.server_address[1]
+    def setUpClass(cls, site=None):
+        cls.served = site or SITE
+        cls.port = 0
+        cls.start_server()
+        cls.base = "http://127.0.0.1:%d/index.html" % cls.port
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         options.add_argument("--headless=new")
@@ -111,7 +118,22 @@ class Page(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.server.shutdown()
+        cls.stop_server()
+
+    @classmethod
+    def start_server(cls):
+        """Serves the site (again on the same port, once it has had one)."""
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", cls.port),
+                                                     functools.partial(QuietHandler, directory=cls.served))
+        cls.port = cls.server.server_address[1]
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+
+    @classmethod
+    def stop_server(cls):
+        if cls.server:
+            cls.server.shutdown()
+            cls.server.server_close()
+            cls.server = None
 
     def open(self, **query):
         self.driver.get(self.base + ("?" + urllib.parse.urlencode(query) if query else ""))
@@ -125,8 +147,8 @@ class Page(unittest.TestCase):
             time.sleep(0.05)
         self.fail("the page did not get to " + what)
 
-    def page_run(self, program, keys, chain, name, kept=False):
-        query = dict(run="headless", program=program, keys=keys, chain=chain, name=name)
+    def page_run(self, program, keys, chain, name, kept=False, **more):
+        query = dict(run="headless", program=program, keys=keys, chain=chain, name=name, **more)
         if kept:
             query["disk"] = "kept"
         self.open(**query)
@@ -144,6 +166,8 @@ class Page(unittest.TestCase):
             else:
                 self.assertEqual(got.decode("utf-8"), expected.decode("utf-8"), "%s: %s" % (what, f))
 
+
+class Page(Browser):
     def test_walks_give_what_they_give_natively(self):
         for program, keys_file, chain in WALKS:
             with self.subTest(walk=keys_file):
@@ -301,6 +325,357 @@ class Page(unittest.TestCase):
             self.assertFalse(self.driver.execute_script("return !!document.querySelector('script[src=\"zorblatt.js\"]')"))
         finally:
             self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+
+class Phone(Browser):
+    """The page on a 390x844 touch phone (Chromium's touch emulation): taps
+    through the touch keys, typing through the phone's keyboard."""
+
+    def setUp(self):
+        self.emulate(390, 844)
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def emulate(self, width, height):
+        upright = height > width
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True,
+            "screenOrientation": {"type": "portraitPrimary" if upright else "landscapePrimary",
+                                  "angle": 0 if upright else 90}})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def touch(self, kind, x=0, y=0):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [] if kind == "touchEnd" else [{"x": x, "y": y}]})
+
+    def centre(self, name):
+        """The middle of the shown button of that name (its label, or its text)."""
+        found = self.driver.execute_script("""
+            for (const b of document.querySelectorAll('button, canvas')) {
+              const r = b.getBoundingClientRect();
+              if ((b.getAttribute('aria-label') || b.textContent) === arguments[0] && r.width > 0)
+                return [r.left + r.width / 2, r.top + r.height / 2];
+            }
+            return null;""", name)
+        self.assertIsNotNone(found, "no button " + name)
+        return found
+
+    def tap(self, name):
+        x, y = self.centre(name)
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd")
+
+    def tap_screen(self):
+        x, y = self.driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];")
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd")
+
+    def type(self, text):
+        self.wait_for("return document.activeElement && document.activeElement.id === 'type'", "the phone's keyboard")
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def walk(self, steps, **query):
+        """Opens the page, and takes each step (an action and the same keys in
+        a key script's notation) once the program waits for a key with none
+        waiting; then the page's dump must be the native run's of the same
+        keys, each given when the program waits as well."""
+        program = query.pop("program", "zorblatt")
+        self.open(program=program, dump="", **query)
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        script = "<snap:s0>"
+        for n, (action, keys) in enumerate(steps, 1):
+            self.wait_for("return Module._zb_waiting && Module._zb_waiting() === 1", "a wait for a key before " + keys)
+            action()
+            script += keys + "<snap:s%d>" % n
+        self.wait_for("return Module._zb_waiting && Module._zb_waiting() === 1", "the end")
+        self.driver.execute_script("Module.dump('end')")
+        dumped = self.wait_for("return Module.dumped('end')", "the dump")
+        work = scratch_disk()
+        try:
+            status, files = native_run(program, script, "follow", "run", work)
+        finally:
+            shutil.rmtree(work)
+        self.assertEqual(dumped, files["run-s%d.txt" % len(steps)].decode("utf-8"), script)
+        return dumped
+
+    def test_a_touch_user_plays_the_quiz_from_the_menu_to_its_rating(self):
+        # The quiz rates a whole pass (an early stop only counts), so all 20.
+        tap = lambda name: lambda: self.tap(name)
+        go_on = tap("Space, go on")
+        steps = [(tap("b"), "b"), (go_on, "<Space>")]
+        for answer in "ABCDABCDABCDABCDABCD":
+            steps += [(tap(answer), answer), (go_on, "<Space>")]
+        screen = self.walk(steps, fresh="")
+        self.assertIn("you got 7 questions right", screen)
+        self.assertIn("insanity", screen)  # the rating
+
+    def test_a_touch_user_types_adventure_commands_on_the_phones_keyboard(self):
+        def first():
+            self.tap_screen()
+            self.type("x")
+        enter = lambda: self.tap("Enter")
+        screen = self.walk([(first, "x"), (lambda: self.type("look"), "look"), (enter, "<Enter>"),
+                            (lambda: self.type("get treasure"), "get treasure"), (enter, "<Enter>")],
+                           program="glittrix")
+        self.assertIn("get treasure", screen)
+
+    def test_a_touch_user_walks_the_maze_on_its_pad(self):
+        tap = lambda name: lambda: self.tap(name)
+        up, down = tap("Up: Ctrl Home"), tap("Down: Shift F1")
+        self.walk([(tap("1"), "1"), (up, "<Ctrl-Home>"), (up, "<Ctrl-Home>"), (down, "<Shift-F1>"),
+                   (tap("Left: 5"), "5"), (tap("Right: Alt equals"), "<Alt-=>"), (up, "<Ctrl-Home>")],
+                  program="mazelock")
+
+    def test_a_touch_user_opens_the_colour_chart_and_uses_the_latching_alt(self):
+        def first():
+            self.tap_screen()
+            self.type("n")
+
+        def alt_f4():
+            self.tap("Alt (held for the next key)")
+            self.tap("F4")
+
+        screen = self.walk([(first, "n"), (lambda: self.type("8"), "8"), (lambda: self.tap("F1"), "<F1>"),
+                            (alt_f4, "<Alt-F4>"), (lambda: self.tap("F10"), "<F10>")], program="tintomat")
+        self.assertIn("(Y/N/Q)", screen)
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('[aria-label^=\"Alt\"]').getAttribute('aria-pressed')"), "false")
+
+    def test_every_other_key_is_behind_one_button(self):
+        self.open(program="tintomat", keylog="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.tap("All keys")
+        self.tap("F9")
+        self.tap("Ctrl (held for the next key)")
+        self.tap("Home")
+        self.tap("Shift (held for the next key)")
+        self.tap("F1")
+        # Alt stays held through the keypad's digits, and gives their code when let go.
+        self.tap("Alt (held for the next key)")
+        for d in "130":
+            self.tap("Keypad " + d)
+        self.tap("Alt (held for the next key)")
+        # A held button repeats as a held key does.
+        x, y = self.centre("Down")
+        self.touch("touchStart", x, y)
+        self.wait_for("return Module.keysGiven.filter(k => k[0] === 0 && k[1] === 80).length >= 3", "key repeat")
+        self.touch("touchEnd")
+        given = self.driver.execute_script("return Module.keysGiven")
+        self.assertEqual(given[:4], [[0, 67], [0, 119], [0, 84], [130]])
+        self.assertTrue(all(k == [0, 80] for k in given[4:]), given)
+        self.tap("Program keys")
+        self.assertEqual(self.centre("F10") is not None, True)
+
+    def test_the_bar_changes_with_each_program_start(self):
+        self.open(fresh="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        bar = "return document.querySelector('.zb-bar').getAttribute('aria-label')"
+        self.assertEqual(self.driver.execute_script(bar), "Keys for zorblatt")
+        self.wait_for("return Module._zb_waiting() === 1", "the menu")
+        self.tap("f")
+        self.wait_for(bar.replace("return ", "return ") + " === 'Keys for mazelock'", "the maze's keys")
+        self.centre("Up: Ctrl Home")
+
+    def layout(self):
+        return self.driver.execute_script("""
+            const box = document.getElementById('screen-box').getBoundingClientRect();
+            const keys = [...document.querySelectorAll('#keys button')].map(b => b.getBoundingClientRect())
+              .filter(r => r.width > 0);
+            return {scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
+                    width: innerWidth, height: innerHeight, box: [box.left, box.top, box.right, box.bottom],
+                    keysBottom: Math.max(...keys.map(r => r.bottom)), keysLeft: Math.min(...keys.map(r => r.left)),
+                    keysTop: Math.min(...keys.map(r => r.top)), scale: visualViewport.scale};""")
+
+    def test_portrait_and_landscape_fit_the_phone(self):
+        for width, height in ((390, 844), (844, 390)):
+            with self.subTest(size="%dx%d" % (width, height)):
+                self.emulate(width, height)
+                for program in ("zorblatt", "quizzard", "mazelock", "glittrix", "tintomat"):
+                    self.open(program=program, mute="")
+                    self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                    got = self.layout()
+                    what = "%s at %dx%d: %s" % (program, width, height, got)
+                    self.assertEqual((got["width"], got["height"]), (width, height), what)
+                    self.assertLessEqual(got["scrollWidth"], width, what)
+                    self.assertLessEqual(got["scrollHeight"], height, what)
+                    left, top, right, bottom = got["box"]
+                    self.assertGreaterEqual(left, 0, what)
+                    self.assertLessEqual(right, width + 0.5, what)
+                    self.assertAlmostEqual((right - left) / (bottom - top), 4 / 3, delta=0.01, msg=what)
+                    self.assertLessEqual(got["keysBottom"], height, what)
+                    if height > width:  # the screen across the width, the keys below it
+                        self.assertAlmostEqual(right - left, width, delta=1, msg=what)
+                        self.assertGreaterEqual(got["keysTop"], bottom, what)
+                    else:  # the keys beside it
+                        self.assertGreaterEqual(got["keysLeft"], right, what)
+        # A double tap does not zoom.
+        self.emulate(390, 844)
+        self.open(program="tintomat", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        for _ in range(2):
+            self.tap_screen()
+        time.sleep(0.5)
+        self.assertEqual(self.layout()["scale"], 1)
+
+    def test_full_screen_by_css_where_the_browser_has_no_fullscreen_api(self):
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete Element.prototype.requestFullscreen;"})
+        try:
+            self.open(program="tintomat", mute="")
+            self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+            self.tap("Full screen (Alt+Enter)")
+            self.assertTrue(self.driver.execute_script("return document.body.classList.contains('zb-full')"))
+            self.assertEqual(self.driver.execute_script(
+                "return [...document.querySelectorAll('#bar > *')].filter(e => e.offsetParent).map(e => e.textContent)"),
+                ["Leave full screen"])
+            got = self.layout()
+            self.assertLessEqual(got["keysBottom"], got["height"])
+            self.tap("Leave full screen")
+            self.assertFalse(self.driver.execute_script("return document.body.classList.contains('zb-full')"))
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+    def test_the_first_tap_starts_the_sound(self):
+        # Sound as a phone's browser allows it: only from the end of a tap
+        # (or a click, or a key), not from its start.
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.zbAudio = null;
+            const Real = window.AudioContext;
+            window.AudioContext = class extends Real {
+              constructor(...a) { super(...a); super.suspend(); zbAudio = this; }
+              resume() {
+                const allowed = ['touchend', 'click', 'keydown'].includes(window.event && window.event.type);
+                return allowed ? super.resume() : Promise.resolve();
+              }
+            };"""})
+        try:
+            self.open(program="tintomat")
+            self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+            self.assertIsNone(self.driver.execute_script("return zbAudio"))
+            self.tap_screen()
+            self.wait_for("return zbAudio && zbAudio.state === 'running'", "the sound")
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+
+class Audit(Browser):
+    """Faults found in the page, each mended; a hidden page costs nothing."""
+
+    def test_a_fresh_start_works_with_another_tab_open(self):
+        work = scratch_disk()
+        try:
+            native_fresh = native_run("zorblatt", "", "stop", "again", work)
+        finally:
+            shutil.rmtree(work)
+        # The first tab keeps a marker and holds the store open.
+        self.page_run("zorblatt", "b", "stop", "choice", kept=True)
+        self.open(mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            self.assert_same_run(native_fresh, self.page_run("zorblatt", "", "stop", "again", kept=True, fresh=""),
+                                 "a fresh start beside another tab")
+            self.open(fresh="")
+            self.wait_for("return location.search === '' && window.zorblattFirstFrame !== undefined", "a fresh start")
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+
+    def test_a_refused_program_name_is_named(self):
+        for value in ("", " ", "a/b", "../zorblatt", "x" * 17):
+            with self.subTest(program=value):
+                self.open(program=value)
+                text = self.wait_for("return document.getElementById('message').textContent", "the message")
+                self.assertIn('"%s": not a program of this collection' % value, text)
+                self.assertEqual(self.driver.execute_script("return document.getElementById('status').textContent"), "")
+                self.assertIsNone(self.driver.execute_script("return window.zorblattFirstFrame === undefined ? null : 1"))
+
+    def test_a_hidden_page_waits_and_costs_nothing(self):
+        self.open(fresh="", mute="")  # the title's animation draws all the time
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.driver.execute_script("window.zbFrames = 0; const f = Module.onFrame; Module.onFrame = () => { ++zbFrames; f(); };")
+        self.wait_for("return zbFrames > 5", "frames")
+        self.driver.minimize_window()
+        try:
+            self.wait_for("return document.visibilityState === 'hidden'", "hidden")
+            time.sleep(0.5)  # a frame under way when the page was hidden
+            clock, frames = self.driver.execute_script("return [Module._zb_clock_ms(), zbFrames]")
+            chromium = self.driver.service.process.pid
+            used = measure_web.cpu_share(lambda: [p for p in measure_web.descendants(chromium) if p != chromium], 3)
+            self.assertEqual(self.driver.execute_script("return [Module._zb_clock_ms(), zbFrames]"), [clock, frames])
+            # Chromium's own work goes on (well under a percent of a core here).
+            self.assertLess(used, 3.0, "%% of a core while hidden")
+        finally:
+            self.driver.set_window_size(1024, 768)
+        self.wait_for("return document.visibilityState === 'visible'", "shown")
+        self.wait_for("return Module._zb_clock_ms() > %r && zbFrames > %d" % (clock, frames), "the program going on")
+
+
+class Offline(Browser):
+    """The service worker: a second visit needs no network, and a new build
+    replaces the kept files."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = tempfile.mkdtemp(prefix="zorblatt-site-")
+        shutil.copytree(SITE, cls.site, dirs_exist_ok=True)
+        super().setUpClass(site=cls.site)
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.site)
+
+    def kept(self):
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            caches.keys().then(async names => {
+              const out = {};
+              for (const n of names) out[n] = (await (await caches.open(n)).keys()).map(r => r.url.split('/').pop());
+              done(out);
+            });""")
+
+    def test_a_second_visit_needs_no_network_and_a_new_build_replaces_the_files(self):
+        self.open(mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.wait_for("return navigator.serviceWorker.controller !== null", "the service worker")
+        kept = self.kept()
+        self.assertEqual(len(kept), 1, kept)
+        self.assertEqual(len(list(kept.values())[0]), 9, kept)
+        # No server, no network.
+        self.stop_server()
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        try:
+            self.driver.refresh()
+            self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame with no network")
+            self.assertEqual(self.driver.execute_script("return document.getElementById('message').textContent"), "")
+        finally:
+            self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # A new build with one file changed.
+        with open(os.path.join(self.site, "touch.js"), "a", encoding="utf-8") as f:
+            f.write("\nwindow.zorblattRebuilt = true;\n")
+        subprocess.run(["cmake", "-DSOURCE=" + os.path.join(ROOT, "web"), "-DSITE=" + self.site, "-P",
+                        os.path.join(ROOT, "web", "site_versions.cmake")], check=True, capture_output=True)
+        self.start_server()
+        self.driver.refresh()
+        self.wait_for("return window.zorblattFirstFrame !== undefined && window.zorblattRebuilt", "the new files")
+        # The new worker's cache, of the new files, takes the old one's place.
+        with open(os.path.join(self.site, "sw.js"), encoding="utf-8") as f:
+            worker = f.read()
+        version = re.search(r'VERSION = "([0-9a-f]+)"', worker).group(1)
+        deadline = time.monotonic() + WAIT_S
+        while list(self.kept()) != ["zorblatt-" + version] and time.monotonic() < deadline:
+            time.sleep(0.1)
+        kept = self.kept()
+        self.assertEqual(list(kept), ["zorblatt-" + version])
+        self.assertIn([n for n in kept["zorblatt-" + version] if n.startswith("touch.js")][0], worker)
 
 
 def main():
