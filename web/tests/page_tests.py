@@ -409,7 +409,7 @@ class Phone(Browser):
         for answer in "ABCDABCDABCDABCDABCD":
             steps += [(tap(answer), answer), (go_on, "<Space>")]
         screen = self.walk(steps, fresh="")
-        self.assertIn("you got 7 questions right", screen)
+        self.assertIn("You got 7 questions right", screen)
         self.assertIn("insanity", screen)  # the rating
 
     def test_a_touch_user_types_adventure_commands_on_the_phones_keyboard(self):
@@ -519,6 +519,28 @@ class Phone(Browser):
             self.tap_screen()
         time.sleep(0.5)
         self.assertEqual(self.layout()["scale"], 1)
+
+    def test_the_page_without_its_touch_keys_fits_the_phone_too(self):
+        for width, height in ((390, 844), (844, 390)):
+            with self.subTest(size="%dx%d" % (width, height)):
+                self.emulate(width, height)
+                self.open(program="tintomat", keys="none", mute="")
+                self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                got = self.layout()
+                self.assertEqual(got["width"], width, got)
+                self.assertLessEqual(got["scrollWidth"], width, got)
+                self.assertLessEqual(got["box"][2], width, got)
+
+    def test_embedded_the_screen_waits_behind_a_cover_for_the_first_tap(self):
+        self.open(program="tintomat", embed="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        shown = "return [...document.querySelectorAll('#bar, #keys, #cover')].filter(e => e.getClientRects().length).map(e => e.id)"
+        self.assertEqual(self.driver.execute_script(shown), ["cover"])
+        got = self.layout()
+        self.assertAlmostEqual(got["box"][2] - got["box"][0], 390, delta=1)
+        self.tap("Tap or press a key to start")
+        self.wait_for(shown.replace("return ", "return !") + ".length", "the cover taken away")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "screen")
 
     def test_full_screen_by_css_where_the_browser_has_no_fullscreen_api(self):
         added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
