@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log"
 
 for f in bin/zorblatt bin/quizzard bin/mazelock bin/glittrix bin/tintomat bin/traz bin/duplo.exe \
          share/zorblatt/disk/main.PAC share/zorblatt/disk/menu.PAK share/zorblatt/disk/FOOLMENU.IDX \
-         share/man/man6/zorblatt.6.gz share/man/man6/quizzard.6.gz share/doc/zorblatt/copyright share/applications/$app_id.desktop \
+         share/man/man6/zorblatt.6.gz share/man/man6/quizzard.6.gz share/man/man1/traz.1.gz share/man/man1/duplo.exe.1.gz share/doc/zorblatt/copyright share/applications/$app_id.desktop \
          share/metainfo/$app_id.metainfo.xml share/icons/hicolor/256x256/apps/$app_id.png; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
