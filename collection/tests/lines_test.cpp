@@ -294,7 +294,8 @@ TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {
     EXPECT_EQ(quiz.status, 0) << quiz.output;
     expect_in_order_once(quiz.output, quiz_lines);
 
-    const PipeRun adventure("glittrix", {"--terminal=lines"}, "xget treasure\rinv\rhelp\rdance\r");
+    // Lines of keys end as a terminal's Enter does, or as text files' lines do.
+    const PipeRun adventure("glittrix", {"--terminal=lines"}, "xget treasure\rinv\nhelp\r\ndance\n");
     EXPECT_EQ(adventure.status, 0) << adventure.output;
     expect_in_order_once(adventure.output, adventure_answers);
 }

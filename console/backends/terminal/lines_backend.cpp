@@ -54,6 +54,7 @@ private:
     void write_line(const std::string& line);
     void read_input();
     void handle_input();
+    void append_pipe_bytes(std::string_view bytes);
     void handle(const term::InputEvent& e);
     void add_key(std::string key);
     void hand_over_pipe_key(InputSink& sink);
@@ -73,6 +74,7 @@ private:
     std::string inbuf_;
     double last_input_ms_ = 0;
     std::deque<std::string> pipe_keys_;
+    bool after_cr_ = false;  // the pipe's last byte was a carriage return
     bool input_ended_ = false;
     std::optional<double> waiting_since_;  // the program waits for a key from a pipe since then
     bool seen_waiting_ = false;            // and a frame has shown the screen it waits with
@@ -179,10 +181,28 @@ void LinesBackend::read_input() {
             if (keys_from_terminal_) pacer_.close();
             return;
         }
-        inbuf_.append(buf, static_cast<std::size_t>(n));
+        if (keys_from_terminal_) {
+            inbuf_.append(buf, static_cast<std::size_t>(n));
+        } else {
+            append_pipe_bytes(std::string_view(buf, static_cast<std::size_t>(n)));
+        }
         last_input_ms_ = pacer_.now_ms();
         handle_input();
         if (static_cast<std::size_t>(n) < want) return;
+    }
+}
+
+// A pipe's keys are lines of text: a line feed, or a carriage return and a
+// line feed, is Enter, as a carriage return is (a terminal's Enter); a
+// terminal would send a line feed for Ctrl-J.
+void LinesBackend::append_pipe_bytes(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (c == '\n' && after_cr_) {
+            after_cr_ = false;
+            continue;
+        }
+        after_cr_ = c == '\r';
+        inbuf_ += c == '\n' ? '\r' : c;
     }
 }
 
