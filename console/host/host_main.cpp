@@ -49,8 +49,10 @@ int contract_error(const std::string& name, const ContractError& error) {
     if (error.no_display) {
         std::fprintf(stderr,
                      "  Run it where there is a display, in a terminal, or headless with a key script:\n"
-                     "    %s --headless --keys keys.txt --screen /tmp/screen\n",
-                     name.c_str());
+                     "    %s --headless --keys keys.txt --screen /tmp/screen\n"
+                     "  or with its screen's text as lines, to a pipe or a file:\n"
+                     "    %s --terminal=lines\n",
+                     name.c_str(), name.c_str());
     }
     return error.status;
 }
