@@ -114,9 +114,13 @@ protected:
 
     // Starts the pane with a shell command, run in the disk folder.
     void start(const std::string& command, const std::string& colorterm = "truecolor") {
-        const std::string script = "cd " + quoted((dir / "disk").string()) + " && export COLORTERM=" + colorterm +
-                                   " TERM=screen ZORBLATT_CONSOLE=terminal && " + command + "; sleep 600";
-        tmux("-u new-session -d -x 160 -y 50 -s pane " + quoted(script));
+        start_in(command, 160, 50, "COLORTERM=" + colorterm + " TERM=screen");
+    }
+    // In a pane of cols x rows, with the variables given (export syntax).
+    void start_in(const std::string& command, int cols, int rows, const std::string& vars = "COLORTERM=truecolor TERM=screen") {
+        const std::string script = "cd " + quoted((dir / "disk").string()) + " && export " + vars +
+                                   " ZORBLATT_CONSOLE=terminal && " + command + "; sleep 600";
+        tmux("-u new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s pane " + quoted(script));
     }
     void keys(const std::string& args) { tmux("send-keys -t pane " + args); }
     std::string screen() { return tmux("capture-pane -t pane -p -N"); }
@@ -260,6 +264,61 @@ TEST_F(Pane, MazeFollowsTheMoves) {
     keys("C-Home C-Home C-Home C-Home");
     ASSERT_TRUE(wait_for([&](const std::string&) { return player() >= 0 && player() < before; }, 10)) << screen();
 }
+
+TEST_F(Pane, QuizAt80x24ShowsItsQuestionAnswersAndPrompt) {
+    start_in("./quizzard", 80, 24);
+    ASSERT_TRUE(wait_for_text("QUIZZARD TEST")) << screen();
+    keys("x");
+    ASSERT_TRUE(wait_for_text("Press [A] [B] [C] [D]")) << screen();
+    const std::string s = screen();
+    for (const char* text : {"Question #  1", "How do you spell relief?", "A. R E L I F E", "B. R E L E E F",
+                             "C. R E L E I F", "D. No more ZORBLATT!", "Press <ESC> to quit."}) {
+        EXPECT_NE(s.find(text), std::string::npos) << text << "\n" << s;
+    }
+    EXPECT_EQ(lines_of(s).size(), 24u);
+    EXPECT_EQ(s.find("\xe2\x96\xb2"), std::string::npos);  // nothing out of sight: no mark
+    EXPECT_EQ(s.find("\xe2\x96\xbc"), std::string::npos);
+}
+
+TEST_F(Pane, AdventureAt80x24KeepsTheLineTypedInSight) {
+    start_in("./glittrix", 80, 24);
+    ASSERT_TRUE(wait_for_text("Press any key to start.")) << screen();
+    keys("x");
+    ASSERT_TRUE(wait_for_text("You are in a cave.")) << screen();
+    // Each command's answer moves the line typed in further down, past the
+    // terminal's last row: whatever is typed stays in sight.
+    for (int i = 0; i < 6; ++i) {
+        keys("l o o");
+        ASSERT_TRUE(wait_for([](const std::string& s) { return s.find("---> loo ") != std::string::npos; })) << i << "\n"
+                                                                                                             << screen();
+        keys("k Enter");
+        ASSERT_TRUE(wait_for([](const std::string& s) { return s.find("---> loo ") == std::string::npos; })) << screen();
+    }
+}
+
+// A terminal too small for the screen says so in full, however narrow.
+class TooSmall : public Pane, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TooSmall, MessageReadsWhole) {
+    const auto [cols, rows] = GetParam();
+    start_in("./quizzard", cols, rows);
+    const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+    ASSERT_TRUE(wait_for_text("This terminal is " + size)) << screen();
+    ASSERT_TRUE(wait_for_text("Ctrl-] q.")) << screen();
+    std::string joined;
+    for (std::string l : lines_of(screen())) {
+        l.erase(l.find_last_not_of(' ') + 1);
+        if (l.empty()) continue;
+        EXPECT_LE(l.size(), static_cast<std::size_t>(cols)) << l;
+        joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, "This terminal is " + size + "; the screen needs at least 80x20. Make it larger, or leave with Ctrl-] q.");
+    // The way out works.
+    keys("C-] q");
+    ASSERT_TRUE(wait_for([&](const std::string&) { return format("#{alternate_on}") == "0\n"; }, 10)) << screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall, ::testing::Values(std::pair{40, 20}, std::pair{60, 24}));
 
 // The terminal's modes before the run and after it ended by a signal.
 class Restore : public Pane, public ::testing::WithParamInterface<const char*> {};

@@ -225,6 +225,8 @@ void LinesBackend::handle(const term::InputEvent& e) {
         case Do::type: add_key(step.key); break;
         case Do::leave: pacer_.close(); break;
         case Do::zoom:
+        case Do::scroll_up:
+        case Do::scroll_down:
         case Do::nothing: break;
     }
 }

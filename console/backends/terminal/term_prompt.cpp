@@ -34,6 +34,9 @@ KeyPrompt::Step KeyPrompt::press(const pc_keyboard::Press& k) {
             step.refused = text;
             if (fresh_after_refusal_) text.clear();
         }
+    } else if (view_keys_ && text.empty() && k.place == Place::navigation && (k.number == 1 || k.number == 6)) {
+        step.what = k.number == 1 ? Do::scroll_up : Do::scroll_down;  // keys::nav_keys: Up, Down
+        text_.reset();
     } else if (k.place == Place::backspace) {
         if (!text.empty()) text.pop_back();
         error_.clear();
@@ -44,7 +47,7 @@ KeyPrompt::Step KeyPrompt::press(const pc_keyboard::Press& k) {
         if (text.empty() && (ch == U'q' || ch == U'Q')) {
             step.what = Do::leave;
             text_.reset();
-        } else if (zoom_ && text.empty() && (ch == U'z' || ch == U'Z')) {
+        } else if (view_keys_ && text.empty() && (ch == U'z' || ch == U'Z')) {
             step.what = Do::zoom;
             text_.reset();
         } else {
@@ -55,11 +58,12 @@ KeyPrompt::Step KeyPrompt::press(const pc_keyboard::Press& k) {
     return step;
 }
 
-std::string KeyPrompt::line() const {
+std::string KeyPrompt::line(bool scrolls) const {
     if (!text_) return {};
     std::string line = error_.empty() ? " key name: " : " " + error_ + "; key name: ";
-    return line + *text_ + (zoom_ ? "_   (Enter types it, Esc cancels; q alone leaves, z alone zooms)"
-                                  : "_   (Enter types it, Esc cancels; q alone leaves)");
+    if (!view_keys_) return line + *text_ + "_   (Enter types it, Esc cancels; q alone leaves)";
+    if (scrolls) return line + *text_ + "_  (Enter types it, Esc cancels; q leaves, z zooms, Up/Down scroll)";
+    return line + *text_ + "_   (Enter types it, Esc cancels; q alone leaves, z alone zooms)";
 }
 
 }  // namespace console::term

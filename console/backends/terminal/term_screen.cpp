@@ -232,11 +232,18 @@ Layout layout_for(const Frame& f, int term_w, int term_h, int max_scale) {
     Layout l;
     const bool text = !f.cells.empty();
     const int across = text ? f.columns : f.width / 8;
-    const int base = across == 40 ? 2 : 1;
-    l.need_w = across * base;
-    l.need_h = 25;
+    // 40 columns two terminal cells a character where the terminal has room.
+    const int base = across == 40 && term_w >= 80 ? 2 : 1;
+    l.need_w = across;
+    l.need_h = least_rows;
     l.fits = term_w >= l.need_w && term_h >= l.need_h && across > 0;
     if (!l.fits) return l;
+    if (term_h < 25) {
+        l.cell_w = base;
+        l.x = (term_w - across * base) / 2;
+        l.rows = term_h;
+        return l;
+    }
     int scale = 1;
     if (!text) {
         // The cell's pixels split evenly: 1, 2 or 4 terminal rows a text row.
@@ -256,6 +263,18 @@ Layout layout_for(const Frame& f, int term_w, int term_h, int max_scale) {
 
 Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
     const std::uint8_t border = f.border & 15;
+    if (l.fits && l.rows < 25 && l.cell_h == 1) {
+        // The whole picture, then the rows shown.
+        Layout whole = l;
+        whole.rows = 25;
+        whole.top = 0;
+        const Grid all = compose(f, whole, term_w, 25);
+        Grid g(term_w, term_h, Cell{U' ', border, border, false});
+        for (int y = 0; y < term_h && y < l.rows && l.top + y < 25; ++y) {
+            std::copy_n(&all.at(0, l.top + y), term_w, &g.at(0, y));
+        }
+        return g;
+    }
     Grid g(term_w, term_h, Cell{U' ', border, border, false});
     if (!l.fits) return g;
     if (!f.cells.empty()) {
@@ -272,9 +291,10 @@ Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
 CursorState cursor_for(const Frame& f, const Layout& l) {
     CursorState s;
     if (!l.fits || f.cursor.row < 1 || f.cursor.row > 25 || f.cursor.col < 1 || f.cursor.col > f.columns) return s;
+    if (f.cursor.row - 1 < l.top || f.cursor.row - 1 >= l.top + l.rows) return s;  // out of the rows shown
     s.shown = true;
     s.x = l.x + (f.cursor.col - 1) * l.cell_w;
-    s.y = l.y + (f.cursor.row - 1) * l.cell_h;
+    s.y = l.y + (f.cursor.row - 1 - l.top) * l.cell_h;
     if (f.cells.empty()) {
         s.y += l.cell_h - 1;  // the graphics modes underline the cell
     } else {

@@ -43,14 +43,19 @@ struct Grid {
 // Where the display goes in a terminal of term_w x term_h cells: each of the
 // mode's text cells becomes cell_w x cell_h terminal cells, the whole
 // picture centred. In text modes a cell is one terminal cell (two across in
-// 40 columns); graphics modes are scaled up to fit, keeping their shape.
+// 40 columns where the terminal is 80 wide); graphics modes are scaled up to
+// fit, keeping their shape. A terminal of 20 to 24 rows shows that many of
+// the 25 text rows, from row `top` (see term_view.h).
 struct Layout {
     bool fits = false;
     int cell_w = 1, cell_h = 1;
     int x = 0, y = 0;          // top-left terminal cell of the picture (from 0)
-    int need_w = 80, need_h = 25;  // the smallest terminal that shows the mode
+    int need_w = 80, need_h = 20;  // the smallest terminal that shows the mode
+    int top = 0, rows = 25;    // the text rows shown: the first, how many
     bool operator==(const Layout&) const = default;
 };
+// The fewest terminal rows that show a screen (part of it, the rest in reach by scrolling).
+inline constexpr int least_rows = 20;
 // max_scale: at most this many terminal rows a text row (1, 2 or 4).
 Layout layout_for(const Frame& frame, int term_w, int term_h, int max_scale = 4);
 

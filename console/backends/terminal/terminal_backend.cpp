@@ -11,6 +11,7 @@
 #include "term_prompt.h"
 #include "term_screen.h"
 #include "term_session.h"
+#include "term_view.h"
 
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
 #include "speaker_stream.h"
@@ -104,6 +105,8 @@ private:
     std::string inbuf_;
     Clock::time_point last_input_{};
     term::KeyPrompt prompt_;
+    term::Viewport viewport_;  // the rows shown where the terminal has fewer than 25
+    bool scrolls_ = false;     // it has
     bool fit_ = true;  // graphics modes scaled to fit, else at their smallest
 
     // Real time, the keys waiting for the program, the close.
@@ -241,6 +244,8 @@ void TerminalBackend::handle(const term::InputEvent& e) {
         case Do::type: pacer_.add_key(step.key); break;
         case Do::leave: pacer_.close(); break;
         case Do::zoom: fit_ = !fit_; break;
+        case Do::scroll_up: viewport_.scroll(-1); break;
+        case Do::scroll_down: viewport_.scroll(1); break;
         case Do::nothing: break;
     }
 }
@@ -284,7 +289,7 @@ void TerminalBackend::present(const Frame& frame, bool changed, double now_ms) {
 
 void TerminalBackend::overlay_prompt(term::Grid& g) const {
     if (!prompt_.open() || g.h == 0) return;
-    const std::string line = prompt_.line();
+    const std::string line = prompt_.line(scrolls_);
     const int y = g.h - 1;
     for (int x = 0; x < g.w; ++x) {
         const char ch = x < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(x)] : ' ';
@@ -295,8 +300,14 @@ void TerminalBackend::overlay_prompt(term::Grid& g) const {
 void TerminalBackend::redraw() {
     dirty_ = false;
     if (!have_frame_) return;
-    const term::Layout layout = term::layout_for(frame_, term_w_, term_h_, fit_ ? 4 : 1);
+    term::Layout layout = term::layout_for(frame_, term_w_, term_h_, fit_ ? 4 : 1);
     too_small_ = !layout.fits;
+    term::RowsShown rows;
+    if (layout.fits && layout.rows < 25) {
+        rows = viewport_.place(frame_, layout.rows);
+        layout.top = rows.top;
+    }
+    scrolls_ = layout.fits && layout.rows < 25;
     const bool as_picture = pixels_ != Pixels::none && layout.fits && frame_.cells.empty();
     term::Grid g;
     term::CursorState cursor;
@@ -314,13 +325,17 @@ void TerminalBackend::redraw() {
     } else if (layout.fits) {
         g = term::compose(frame_, layout, term_w_, term_h_);
         cursor = term::cursor_for(frame_, layout);
+        // Rows out of sight: a mark in the corner on their side.
+        if (rows.above) g.at(g.w - 1, 0) = {U'\u25B2', 15, 1, false};
+        if (rows.below) g.at(g.w - 1, g.h - 1) = {U'\u25BC', 15, 1, false};
     } else {
         g = term::Grid(term_w_, term_h_, term::Cell{U' ', 7, 0, false});
-        const std::string msg = "This terminal is " + std::to_string(term_w_) + "x" + std::to_string(term_h_) +
-                                "; the screen needs " + std::to_string(layout.need_w) + "x" +
-                                std::to_string(layout.need_h) + ". Make it larger (Ctrl-] q leaves).";
-        for (int x = 0; x < term_w_ && x < static_cast<int>(msg.size()); ++x) {
-            g.at(x, 0).ch = static_cast<char32_t>(static_cast<unsigned char>(msg[static_cast<std::size_t>(x)]));
+        const auto lines = term::wrap(term::too_small_message(term_w_, term_h_, layout.need_w, layout.need_h), term_w_);
+        for (int y = 0; y < term_h_ && y < static_cast<int>(lines.size()); ++y) {
+            const std::string& line = lines[static_cast<std::size_t>(y)];
+            for (int x = 0; x < term_w_ && x < static_cast<int>(line.size()); ++x) {
+                g.at(x, y).ch = static_cast<char32_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
+            }
         }
     }
     overlay_prompt(g);

@@ -19,11 +19,13 @@ struct Outcome {
     bool left = false;
     int zooms = 0;
     std::string line;
+    int scrolled = 0;  // rows down, less rows up
     bool operator==(const Outcome&) const = default;
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
-    *os << testing::PrintToString(o.typed) << " left " << o.left << " zooms " << o.zooms << " line \"" << o.line << "\"";
+    *os << testing::PrintToString(o.typed) << " left " << o.left << " zooms " << o.zooms << " line \"" << o.line << "\""
+        << " scrolled " << o.scrolled;
 }
 
 Outcome run(KeyPrompt& prompt, std::string_view bytes) {
@@ -36,6 +38,8 @@ Outcome run(KeyPrompt& prompt, std::string_view bytes) {
                 break;
             case Do::leave: o.left = true; break;
             case Do::zoom: ++o.zooms; break;
+            case Do::scroll_up: --o.scrolled; break;
+            case Do::scroll_down: ++o.scrolled; break;
             case Do::nothing: break;
         }
     }
@@ -74,6 +78,9 @@ TEST(KeyPrompt, Steps) {
         {"Esc cancels", "\x1d" "F4\x1b", {}},
         {"Enter on nothing closes it", "\x1d\rx", {{"x"}}},
         {"control keys and spaces are not part of a name", "\x1d" "F \x01" "4\r", {{extended(keys::f4)}}},
+        {"Up alone scrolls up", "\x1d\x1b[A", {{}, false, 0, "", -1}},
+        {"Down alone scrolls down, and the prompt closes", "\x1d\x1b[Bx", {{"x"}, false, 0, "", 1}},
+        {"Up inside a name does nothing", "\x1d" "F\x1b[A" "4\r", {{extended(keys::f4)}}},
         {"a name is at most 24 characters", "\x1d" + std::string(30, 'x'), {{}, false, 0, open_line(std::string(24, 'x'))}},
     };
     for (const auto& c : cases) {
@@ -84,13 +91,20 @@ TEST(KeyPrompt, Steps) {
 
 TEST(KeyPrompt, WhereNothingZoomsAndTheTextIsNotShown) {
     KeyPrompt prompt(false, true);
-    EXPECT_EQ(run(prompt, "\x1dz"), (Outcome{{}, false, 0, " key name: z_   (Enter types it, Esc cancels; q alone leaves)"}));
+    EXPECT_EQ(run(prompt, "\x1dz\x1b[A"), (Outcome{{}, false, 0, " key name: z_   (Enter types it, Esc cancels; q alone leaves)"}));
     KeyPrompt refusing(false, true);
     EXPECT_EQ(refusing.press(parse_input("\x1d", true).events.at(0).key).refused, "");
     run(refusing, "Bogus");
     EXPECT_EQ(refusing.press(parse_input("\r", true).events.at(0).key).refused, "Bogus");
     // The name starts afresh after a refusal.
     EXPECT_EQ(run(refusing, "F4\r"), (Outcome{{keys::extended(keys::f4)}}));
+}
+
+TEST(KeyPrompt, NamesTheScrollingKeysWhereTheyScroll) {
+    KeyPrompt prompt;
+    run(prompt, "\x1d");
+    EXPECT_EQ(prompt.line(true), " key name: _  (Enter types it, Esc cancels; q leaves, z zooms, Up/Down scroll)");
+    EXPECT_LE(prompt.line(true).size(), 80u);
 }
 
 TEST(KeyPrompt, SaysWhenItsRowChanges) {

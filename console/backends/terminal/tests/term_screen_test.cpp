@@ -41,25 +41,29 @@ TEST(TerminalColours, DepthAndNearestColours) {
     EXPECT_EQ(colour_sgr(7, true, ColourDepth::ansi256), "48;5;248");
 }
 
-TEST(TerminalLayout, TextModesAreCellsGraphicsModesScaleToFit) {
+TEST(TerminalLayout, TextModesAreCellsGraphicsModesScaleToFitFewerRowsShowPart) {
     struct Case {
         Frame frame;
         int w, h, max_scale;
         Layout want;
     } cases[] = {
-        {text_frame(80), 80, 25, 4, {true, 1, 1, 0, 0, 80, 25}},
-        {text_frame(80), 160, 50, 4, {true, 1, 1, 40, 12, 80, 25}},
-        {text_frame(40), 160, 50, 4, {true, 2, 1, 40, 12, 80, 25}},
-        {text_frame(80), 79, 25, 4, {false, 1, 1, 0, 0, 80, 25}},
-        {text_frame(80), 80, 24, 4, {false, 1, 1, 0, 0, 80, 25}},
-        {graphics_frame(320), 80, 25, 4, {true, 2, 1, 0, 0, 80, 25}},
-        {graphics_frame(320), 160, 50, 4, {true, 4, 2, 0, 0, 80, 25}},
-        {graphics_frame(320), 160, 50, 1, {true, 2, 1, 40, 12, 80, 25}},
-        {graphics_frame(320), 400, 120, 4, {true, 8, 4, 40, 10, 80, 25}},
-        {graphics_frame(640), 160, 50, 4, {true, 2, 2, 0, 0, 80, 25}},
-        {graphics_frame(640), 159, 60, 4, {true, 1, 1, 39, 17, 80, 25}},
-        {graphics_frame(640), 100, 30, 4, {true, 1, 1, 10, 2, 80, 25}},
-        {graphics_frame(640), 60, 20, 4, {false, 1, 1, 0, 0, 80, 25}},
+        {text_frame(80), 80, 25, 4, {true, 1, 1, 0, 0, 80, 20}},
+        {text_frame(80), 160, 50, 4, {true, 1, 1, 40, 12, 80, 20}},
+        {text_frame(40), 160, 50, 4, {true, 2, 1, 40, 12, 40, 20}},
+        {text_frame(40), 60, 25, 4, {true, 1, 1, 10, 0, 40, 20}},  // one cell a character where two do not fit
+        {text_frame(80), 79, 25, 4, {false, 1, 1, 0, 0, 80, 20}},
+        {text_frame(80), 80, 24, 4, {true, 1, 1, 0, 0, 80, 20, 0, 24}},  // 24 of the 25 rows
+        {text_frame(80), 80, 20, 4, {true, 1, 1, 0, 0, 80, 20, 0, 20}},
+        {text_frame(80), 80, 19, 4, {false, 1, 1, 0, 0, 80, 20}},
+        {graphics_frame(320), 80, 25, 4, {true, 2, 1, 0, 0, 40, 20}},
+        {graphics_frame(320), 80, 24, 4, {true, 2, 1, 0, 0, 40, 20, 0, 24}},
+        {graphics_frame(320), 160, 50, 4, {true, 4, 2, 0, 0, 40, 20}},
+        {graphics_frame(320), 160, 50, 1, {true, 2, 1, 40, 12, 40, 20}},
+        {graphics_frame(320), 400, 120, 4, {true, 8, 4, 40, 10, 40, 20}},
+        {graphics_frame(640), 160, 50, 4, {true, 2, 2, 0, 0, 80, 20}},
+        {graphics_frame(640), 159, 60, 4, {true, 1, 1, 39, 17, 80, 20}},
+        {graphics_frame(640), 100, 30, 4, {true, 1, 1, 10, 2, 80, 20}},
+        {graphics_frame(640), 60, 20, 4, {false, 1, 1, 0, 0, 80, 20}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(layout_for(c.frame, c.w, c.h, c.max_scale), c.want)

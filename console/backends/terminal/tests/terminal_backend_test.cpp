@@ -228,7 +228,7 @@ TEST(TerminalBackend, TooSmallTerminalSaysSoAndWaits) {
     auto b = open_on(t);
     ASSERT_TRUE(b);
     b->present(text_frame(80, yellow_q), true, 16);
-    ASSERT_TRUE(t.wait_for("This terminal is 60x20; the screen needs 80x25."));
+    ASSERT_TRUE(t.wait_for("This terminal is 60x20; the screen needs at least 80x20."));
     std::atomic<bool> grown{false};
     std::thread grow([&] {
         std::this_thread::sleep_for(300ms);

@@ -1,0 +1,110 @@
+#include "term_view.h"
+
+#include <algorithm>
+
+namespace console::term {
+
+namespace {
+
+bool blank_cell(const TextCell& c) { return !c.underline && (c.ch == 0 || c.ch == 32 || c.ch == 255 || c.fg == c.bg); }
+
+}  // namespace
+
+std::array<bool, 25> blank_rows(const Frame& f) {
+    std::array<bool, 25> blank{};
+    if (!f.cells.empty()) {
+        const int cols = f.columns;
+        if (cols <= 0 || f.cells.size() != static_cast<std::size_t>(cols) * 25) return blank;
+        for (int r = 0; r < 25; ++r) {
+            const TextCell* row = &f.cells[static_cast<std::size_t>(r * cols)];
+            blank[static_cast<std::size_t>(r)] = std::all_of(row, row + cols, [&](const TextCell& c) {
+                return blank_cell(c) && c.bg == row[0].bg;
+            });
+        }
+        return blank;
+    }
+    if (f.width <= 0 || f.pixels.size() != static_cast<std::size_t>(f.width) * 200) return blank;
+    for (int r = 0; r < 25; ++r) {
+        const auto first = f.pixels.begin() + static_cast<std::ptrdiff_t>(r * 8 * f.width);
+        const auto end = first + static_cast<std::ptrdiff_t>(8 * f.width);
+        const std::uint8_t colour = *first & 15;
+        blank[static_cast<std::size_t>(r)] = std::all_of(first, end, [&](std::uint8_t p) { return (p & 15) == colour; });
+    }
+    return blank;
+}
+
+RowsShown Viewport::place(const Frame& f, int rows) {
+    rows = std::clamp(rows, 1, 25);
+    const int max_top = 25 - rows;
+    std::array<bool, 25> blank = blank_rows(f);
+    const int cursor = f.cursor.row >= 1 && f.cursor.row <= 25 ? f.cursor.row - 1 : -1;
+    if (cursor >= 0) blank[static_cast<std::size_t>(cursor)] = false;  // the row typed in is never left out
+    cursor_row_ = cursor;
+
+    if (scrolled_ && cursor != scrolled_cursor_) scrolled_.reset();
+    int top = top_;
+    if (scrolled_) {
+        top = std::clamp(*scrolled_, 0, max_top);
+        scrolled_ = top;
+    } else {
+        int lead = 0, trail = 0;
+        while (lead < 25 && blank[static_cast<std::size_t>(lead)]) ++lead;
+        while (trail < 25 - lead && blank[static_cast<std::size_t>(24 - trail)]) ++trail;
+        // The tops that keep every row with something in it in sight.
+        const int lo = std::max(0, 25 - trail - rows), hi = std::min(lead, max_top);
+        if (lo <= hi) {
+            top = std::clamp(top, lo, hi);
+        } else {
+            // More than the rows hold: the blank rows go, then the cursor's row decides.
+            top = std::clamp(top, hi, std::max(hi, std::min(max_top, 25 - trail - rows)));
+            if (cursor >= 0) top = std::clamp(top, std::max(0, cursor - rows + 1), std::min(cursor, max_top));
+        }
+    }
+    top_ = top;
+    RowsShown shown;
+    shown.top = top;
+    for (int r = 0; r < 25; ++r) {
+        if (blank[static_cast<std::size_t>(r)]) continue;
+        shown.above = shown.above || r < top;
+        shown.below = shown.below || r >= top + rows;
+    }
+    return shown;
+}
+
+void Viewport::scroll(int by) {
+    scrolled_ = std::clamp(top_ + by, 0, 24);
+    scrolled_cursor_ = cursor_row_;
+}
+
+std::vector<std::string> wrap(std::string_view text, int width) {
+    std::vector<std::string> lines;
+    const auto w = static_cast<std::size_t>(std::max(width, 1));
+    std::string line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ') ++j;
+        std::string_view word = text.substr(i, j - i);
+        i = j;
+        if (word.empty()) break;
+        while (word.size() > w) {  // longer than a line: cut
+            if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+            lines.emplace_back(word.substr(0, w));
+            word.remove_prefix(w);
+        }
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > w) lines.push_back(std::move(line)), line.clear();
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string too_small_message(int term_w, int term_h, int need_w, int need_h) {
+    return "This terminal is " + std::to_string(term_w) + "x" + std::to_string(term_h) + "; the screen needs at least " +
+           std::to_string(need_w) + "x" + std::to_string(need_h) + ". Make it larger, or leave with Ctrl-] q.";
+}
+
+}  // namespace console::term
