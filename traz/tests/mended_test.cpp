@@ -311,7 +311,8 @@ TEST(TrazDeviceNames, NoFileTakesTheirName) {
     };
     const Case cases[] = {
         {"NUL", true},   {"nul.txt", true}, {"SUB\\CON", true}, {"COM1.X", true}, {"com4", true},
-        {"LPT3", true},  {"AUX", true},     {"PRN.DOC", true},  {"COM5", false},  {"LPT4", false},
+        {"LPT3", true},  {"AUX", true},     {"PRN.DOC", true},  {"AUX.TXT", true}, {"SUB\\PRN", true},
+        {"LPT1", true},  {"COM5", false},   {"LPT4", false},
         {"NULL", false}, {"CONX", false},
     };
     for (const Case& c : cases) {
@@ -322,7 +323,8 @@ TEST(TrazDeviceNames, NoFileTakesTheirName) {
         Machine m(drives);
         traz::run(m.dos, "a.txt " + c.target);
         const std::string shown = dos::upper(c.target);
-        EXPECT_EQ(m.out, "Moving A.TXT --> " + shown + (c.device ? " ... Can't!\r\n" : " ... Done\r\n"));
+        // A device exists on DOS, so the line says it would be replaced.
+        EXPECT_EQ(m.out, (c.device ? "Replacing A.TXT --> " + shown + " ... Can't!\r\n" : "Moving A.TXT --> " + shown + " ... Done\r\n"));
         if (c.device) {
             EXPECT_EQ(drives.files(), (Files{{"c/a.txt", "A"}}));
         }
@@ -333,7 +335,7 @@ TEST(TrazDeviceNames, NoFileTakesTheirName) {
     drives.put("d/a.txt", "A");
     Machine m(drives);
     EXPECT_EQ(duplo::run(m.dos, "-d! D:A.TXT C:NUL"), 1);
-    EXPECT_EQ(m.out, "Moving D:A.TXT --> C:NUL ... Can't! (access denied)\r\n");
+    EXPECT_EQ(m.out, "Replacing D:A.TXT --> C:NUL ... Can't! (access denied)\r\n");
     EXPECT_EQ(drives.files(), (Files{{"d/a.txt", "A"}}));
 }
 

@@ -359,7 +359,9 @@ bool file_exists(Files& files, const std::string& path) {
     // DOS opens every file for reading; host read permission is not asked.
     Place place;
     Entry entry;
-    return find_file(files, path, place, entry) == ok;
+    if (find_file(files, path, place, entry) == ok) return true;
+    // A device name opens in every folder that exists, as the device.
+    return place.error == ok && !place.folder_itself() && is_device_name(place.name);
 }
 
 int find_first(Files& files, const std::string& pattern, SearchRecord& record) {
