@@ -3,6 +3,7 @@
 #include "front_door.h"
 #include "headless_backend.h"
 #include "outside_start.h"
+#include "user_disk.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,11 @@ ConsoleOptions options_for(const Program& program, const RunContract& contract) 
     o.monochrome = contract.monochrome;
     o.trace_file = contract.trace_file;
     o.screen_prefix = contract.screen_prefix;
+    if (!contract.user_disk.empty()) {
+        o.write_guard = [user = contract.user_disk]() -> std::shared_ptr<void> {
+            return std::make_shared<DiskLock>(user, false);
+        };
+    }
     return o;
 }
 

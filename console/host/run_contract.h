@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct RunContract {
     std::optional<bool> fullscreen;           // ZORBLATT_FULLSCREEN: over the settings file
     std::optional<int> scale;                 // ZORBLATT_SCALE: 1-16, the window 640x480 times this
     std::optional<std::string> scaling;       // ZORBLATT_SCALING: sharp, integer or nearest
+    std::filesystem::path user_disk;          // the installed collection's copy of the disk it runs in, or empty
     std::string record_path;                  // ZORBLATT_RECORD: a GIF of the whole run; "" for none
     int record_scale = 1;                     // ZORBLATT_RECORD_SCALE: 1-8 pixels a mode pixel
     std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start

@@ -216,6 +216,7 @@ std::optional<ContractError> run_from_user_disk(RunContract& contract, std::span
     if (contract.screen_prefix) make_absolute(*contract.screen_prefix, "ZORBLATT_SCREEN");
     if (contract.trace_file) make_absolute(*contract.trace_file, "ZORBLATT_TRACE");
     make_absolute(contract.record_path, "ZORBLATT_RECORD");
+    contract.user_disk = user;
     fs::current_path(user, ec);
     if (ec) return ContractError{"cannot go to " + user.string() + ": " + ec.message()};
 #else

@@ -12,6 +12,7 @@ namespace console {
 struct DosFile::Impl {
     std::FILE* fp = nullptr;
     bool writable = false;
+    std::shared_ptr<void> guard;  // released after the file is closed
     ~Impl() {
         if (fp) std::fclose(fp);
     }
@@ -95,6 +96,7 @@ DosFile Console::open_file(std::string_view name, FileAccess access) {
     if (access == FileAccess::read) {
         if (!path.empty()) f.impl_->fp = std::fopen(path.c_str(), "rb");
     } else {
+        if (c.options.write_guard) f.impl_->guard = c.options.write_guard();
         if (path.empty()) {
             path = c.options.directory / std::string(name);
             f.impl_->fp = std::fopen(path.c_str(), "w+b");

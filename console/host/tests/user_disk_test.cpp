@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
+#include <thread>
 
 namespace console {
 namespace {
@@ -127,6 +129,36 @@ TEST(UserDisk, TheListAndAKilledUpdatesPiecesAreMended) {
     ASSERT_EQ(d.update(), "");
     EXPECT_EQ(read_file(list), good);
     EXPECT_EQ(d.mine("menu.PAK"), "menu");
+}
+
+// A start that brings the copy up to date while another start's menu writes
+// its marker: the update waits for the write, so the marker is kept.
+TEST(UserDisk, TheMarkerSurvivesAConcurrentUpdate) {
+    const Disks d;
+    const auto built = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    d.install("main.PAC", title('a', 0), built);
+    ASSERT_EQ(d.update(), "");
+    d.install("main.PAC", title('b', 0), built + std::chrono::hours(1));
+    std::string result = "not run";
+    std::thread other;
+    bool waiting = false;
+    {
+        DiskLock writing(d.user, false);  // as the menu holds it while its file is open
+        other = std::thread([&] { result = d.update(); });
+        // Until the kernel lists this process's update as waiting for the lock.
+        const std::string mine = " " + std::to_string(::getpid()) + " ";
+        for (int i = 0; i < 2000 && !waiting; ++i) {
+            std::istringstream locks(read_file("/proc/locks"));
+            for (std::string line; std::getline(locks, line);)
+                waiting = waiting || (line.find("-> FLOCK") != std::string::npos && line.find(mine) != std::string::npos);
+            if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        write_file(d.user / "main.PAC", title('a', 6));
+    }
+    other.join();
+    EXPECT_TRUE(waiting) << "the update did not wait for the program's write";
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(d.mine("main.PAC"), title('b', 6));
 }
 
 TEST(UserDisk, PlacesFollowTheEnvironmentAndTheInstallTree) {
