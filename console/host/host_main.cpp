@@ -9,6 +9,8 @@
 #include "run_contract.h"
 #include "user_disk.h"
 
+#include <quoted_text.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -45,7 +47,7 @@ int unknown_program(std::span<const Program> programs, const std::string& invoke
 }
 
 int contract_error(const std::string& name, const ContractError& error) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.message.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), zorblatt::message_text(error.message).c_str());
     if (error.no_display) {
         std::fprintf(stderr,
                      "  Run it where there is a display, in a terminal, or headless with a key script:\n"

@@ -5,6 +5,8 @@
 #include "outside_start.h"
 #include "user_disk.h"
 
+#include <quoted_text.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -62,7 +64,8 @@ int finish(const Program& program, Console& con, const RunContract& contract, Ho
     settle();
     trace_exit(con, status);
     settle();
-    for (const std::string& f : failures) std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), f.c_str());
+    for (const std::string& f : failures)
+        std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), zorblatt::message_text(f).c_str());
     host.backend->finish(con.now_ms());
     return status;
 }

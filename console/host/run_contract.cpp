@@ -1,5 +1,7 @@
 #include "run_contract.h"
 
+#include <quoted_text.h>
+
 #include <charconv>
 #include <cstdlib>
 
@@ -18,7 +20,7 @@ bool set_and_not_empty(const Environment& env, std::string_view name) {
 }
 
 ContractError bad_value(std::string_view name, std::string_view allowed, const std::string& value) {
-    return {std::string(name) + " must be " + std::string(allowed) + ", not \"" + value + "\"", 2, false};
+    return {std::string(name) + " must be " + std::string(allowed) + ", not \"" + zorblatt::quoted_text(value) + "\"", 2, false};
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST(KeyScript, RefusesMalformedTokensNamingLineAndColumn) {
         EXPECT_EQ(p.error->column, c.column) << c.script;
         EXPECT_TRUE(p.items.empty());
     }
+    // A key name of the file is quoted with its control bytes escaped.
+    EXPECT_EQ(parse_key_script("<\x1b[2J>").error->message, "unknown key <\\x1b[2J>");
 }
 
 // A script file is read up to its limit: what is longer, endless or no file

@@ -1,5 +1,7 @@
 #include "drive_mapping.h"
 
+#include <quoted_text.h>
+
 namespace dos {
 
 DriveMapping parse_drives(std::string_view text) {
@@ -18,7 +20,7 @@ DriveMapping parse_drives(std::string_view text) {
         if (entry.empty()) continue;
         char letter = entry[0] >= 'a' && entry[0] <= 'z' ? static_cast<char>(entry[0] - 'a' + 'A') : entry[0];
         if (entry.size() < 3 || letter < 'A' || letter > 'Z' || entry[1] != '=' || entry[2] != '/')
-            return refuse("expected a letter, \"=\" and an absolute folder: " + std::string(entry));
+            return refuse("expected a letter, \"=\" and an absolute folder: " + zorblatt::quoted_text(entry));
         if (entry.find('\0') != std::string_view::npos)
             return refuse(std::string("the folder of drive ") + letter + " holds a NUL byte");
         for (const DriveEntry& d : mapping.drives)

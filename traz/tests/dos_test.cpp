@@ -111,6 +111,9 @@ TEST(TrazParseDrives, Table) {
         EXPECT_EQ(got, c.drives) << c.spec;
         EXPECT_EQ(d.error.empty(), !c.drives.empty()) << c.spec;
     }
+    // The entry is quoted with its control bytes escaped.
+    EXPECT_NE(dos::parse_drives("\x1b[2J").error.find("folder: \\x1b[2J"), std::string::npos)
+        << dos::parse_drives("\x1b[2J").error;
 }
 
 TEST(TrazOpenHost, DriveMapping) {

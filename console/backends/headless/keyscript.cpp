@@ -1,5 +1,7 @@
 #include "keyscript.h"
 
+#include <quoted_text.h>
+
 #include <console_keys>
 
 #include "cp437.h"
@@ -174,7 +176,7 @@ ParsedScript parse_key_script(std::string_view s) {
                 item.text = std::string(name);
             } else {
                 auto k = key_for_name(body);
-                if (!k) return fail(line, column, "unknown key <" + std::string(body) + ">");
+                if (!k) return fail(line, column, "unknown key <" + zorblatt::quoted_text(body) + ">");
                 item.text = *k;
             }
             out.items.push_back(std::move(item));
@@ -199,7 +201,7 @@ ParsedScript parse_key_script(std::string_view s) {
 }
 
 std::variant<ScriptFile, std::string> read_key_script(const std::string& path) {
-    auto cannot = [&](int error) { return "cannot read the key script " + path + ": " + std::strerror(error); };
+    auto cannot = [&](int error) { return "cannot read the key script " + zorblatt::quoted_text(path) + ": " + std::strerror(error); };
     struct File {
         int fd;
         ~File() {
@@ -217,13 +219,13 @@ std::variant<ScriptFile, std::string> read_key_script(const std::string& path) {
         if (n < 0) return cannot(errno);
         if (n == 0) break;
         if (script.size() + static_cast<std::size_t>(n) > max_script_bytes) {
-            return "key script " + path + " is longer than " + std::to_string(max_script_bytes) + " bytes";
+            return "key script " + zorblatt::quoted_text(path) + " is longer than " + std::to_string(max_script_bytes) + " bytes";
         }
         script.append(block, static_cast<std::size_t>(n));
     }
     ParsedScript parsed = parse_key_script(script);
     if (parsed.error) {
-        return "key script " + path + ", line " + std::to_string(parsed.error->line) + ", column " +
+        return "key script " + zorblatt::quoted_text(path) + ", line " + std::to_string(parsed.error->line) + ", column " +
                std::to_string(parsed.error->column) + ": " + parsed.error->message;
     }
     return ScriptFile{std::move(parsed.items), script.size()};

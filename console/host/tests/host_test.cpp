@@ -113,6 +113,9 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
          "ZORBLATT_SCALING must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
         {{{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", "braille"}},
          "ZORBLATT_TERMINAL must be \"cells\" or \"lines\", not \"braille\""},
+        // What the environment holds reaches the terminal with its control bytes escaped.
+        {{{"ZORBLATT_CONSOLE", "\x1b]0;owned\x07\x1b[2J"}},
+         "ZORBLATT_CONSOLE must be \"window\", \"headless\" or \"terminal\", not \"\\x1b]0;owned\\x07\\x1b[2J\""},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(c.vars), c.message);
 }
