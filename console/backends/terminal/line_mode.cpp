@@ -2,7 +2,8 @@
 
 namespace console::lines {
 
-void RowWriter::show(const std::vector<std::string>& now_rows, double now_ms, int selected) {
+void RowWriter::show(const std::vector<std::string>& now_rows, double now_ms, int selected, int cursor_row) {
+    cursor_row_ = cursor_row;
     if (selected < -1 || selected >= static_cast<int>(shown_.size())) selected = -1;
     if (selected != shown_selected_) {
         shown_selected_ = selected;
@@ -18,7 +19,20 @@ void RowWriter::show(const std::vector<std::string>& now_rows, double now_ms, in
     }
 }
 
+bool RowWriter::only_typing() const {
+    if (cursor_row_ < 0 || cursor_row_ >= static_cast<int>(shown_.size()) || selection_due()) return false;
+    for (std::size_t r = 0; r < shown_.size(); ++r) {
+        if (static_cast<int>(r) != cursor_row_ && shown_[r] != written_[r]) return false;
+    }
+    const std::string& now = shown_[static_cast<std::size_t>(cursor_row_)];
+    const std::string& was = written_[static_cast<std::size_t>(cursor_row_)];
+    // A row written with nothing in it is no line typed into: a new prompt.
+    return !was.empty() && now != was && (now.starts_with(was) || was.starts_with(now));
+}
+
 std::vector<std::string> RowWriter::due(double now_ms) {
+    follow_scrolling();
+    if (only_typing()) return {};
     std::vector<bool> which(shown_.size(), false);
     const bool still = now_ms - screen_changed_at_ >= pacing_.still_ms;
     for (std::size_t r = 0; r < shown_.size(); ++r) {

@@ -22,14 +22,17 @@ struct Pacing {
 // blank is not written; a row that changed and changed back is not either;
 // rows that scrolled up are not written again. A row that became the
 // screen's one marked choice counts as changed, so that moving the choice
-// writes the row chosen.
+// writes the row chosen. Text typed at the cursor, when nothing else
+// changed, waits until the line is done (the cursor leaves the row, or the
+// screen answers), so that a slow typist's line is written once.
 class RowWriter {
 public:
     explicit RowWriter(Pacing pacing = {}) : pacing_(pacing) {}
 
     // The rows on the screen at now_ms (fewer than 25 count as blank below),
-    // and the row of the choice the screen marks (from 0; -1: none).
-    void show(const std::vector<std::string>& rows, double now_ms, int selected = -1);
+    // the row of the choice the screen marks and the cursor's row (from 0;
+    // -1: none).
+    void show(const std::vector<std::string>& rows, double now_ms, int selected = -1, int cursor_row = -1);
 
     // The rows due at now_ms, in row order; they then count as written.
     std::vector<std::string> due(double now_ms);
@@ -50,6 +53,9 @@ private:
     void follow_scrolling();
     // The marked choice moved to a row since the last write.
     bool selection_due() const { return shown_selected_ >= 0 && shown_selected_ != written_selected_; }
+    // Only the cursor's row differs from what was written, by text added or
+    // taken away at the end of the text written there.
+    bool only_typing() const;
 
     Pacing pacing_;
     std::vector<std::string> shown_ = std::vector<std::string>(25);
@@ -57,6 +63,7 @@ private:
     std::vector<double> changed_at_ = std::vector<double>(25, 0);
     double screen_changed_at_ = 0;
     int shown_selected_ = -1, written_selected_ = -1;
+    int cursor_row_ = -1;
 };
 
 }  // namespace console::lines

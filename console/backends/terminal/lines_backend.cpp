@@ -155,7 +155,7 @@ void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
         const ScreenText text = read_screen(frame_);
         std::vector<std::string> rows(ScreenText::rows);
         for (int r = 0; r < ScreenText::rows; ++r) rows[static_cast<std::size_t>(r)] = text.row_text(r);
-        writer_.show(rows, now, text.selected_row());
+        writer_.show(rows, now, text.selected_row(), frame_.cursor.row - 1);
     }
     seen_waiting_ = waiting_since_.has_value();
     write_rows(writer_.due(now));

@@ -23,6 +23,7 @@ struct Step {
     std::optional<Rows> shows;
     std::vector<std::string> writes;
     int selected = -1;  // the row of the marked choice, with `shows`
+    int cursor = -1;    // the cursor's row, with `shows`
 };
 
 struct Case {
@@ -114,6 +115,22 @@ TEST(LineModeWriter, WritesChangedRowsOnceTheScreenIsStill) {
           {400, Rows{{2, "--->"}, {3, "Huh?"}, {4, "OK."}}, {}},
           {700, {}, {"--->", "Huh?"}}},
          {}},
+        {"a line typed slowly is written once, when the screen answers it",
+         {{0, Rows{{0, "You are in a cave."}, {1, "--->"}}, {}, -1, 1},
+          {300, {}, {"You are in a cave.", "--->"}},
+          {1000, Rows{{0, "You are in a cave."}, {1, "---> lo"}}, {}, -1, 1},
+          {3000, {}, {}},
+          {3100, Rows{{0, "You are in a cave."}, {1, "---> l"}}, {}, -1, 1},  // Backspace
+          {5000, {}, {}},
+          {5100, Rows{{0, "You are in a cave."}, {1, "---> look"}, {2, "Dark."}, {3, "--->"}}, {}, -1, 3},
+          {5400, {}, {"---> look", "Dark.", "--->"}}},
+         {}},
+        {"text the program writes over the cursor's row is no typing",
+         {{0, Rows{{1, "Press [A] [B]  < >"}}, {}, -1, 1},
+          {300, {}, {"Press [A] [B]  < >"}},
+          {400, Rows{{1, "Press [A] [B]  <B>"}}, {}, -1, 1},
+          {700, {}, {"Press [A] [B]  <B>"}}},
+         {}},
         {"the end of the run writes what is still pending, at once",
          {{0, Rows{{0, "Bye"}}, {}}, {100, {}, {}}},
          {"Bye"}},
@@ -121,7 +138,7 @@ TEST(LineModeWriter, WritesChangedRowsOnceTheScreenIsStill) {
     for (const Case& c : cases) {
         RowWriter w;
         for (const Step& s : c.steps) {
-            if (s.shows) w.show(screen(*s.shows), s.at, s.selected);
+            if (s.shows) w.show(screen(*s.shows), s.at, s.selected, s.cursor);
             EXPECT_EQ(w.due(s.at), s.writes) << c.what << ", at " << s.at;
         }
         EXPECT_EQ(w.flush(), c.flushed) << c.what;
