@@ -258,8 +258,20 @@ TEST(LineMode, AdventureWithNoTermIsLines) {
                  {"help\r", "beyond help."},
                  {"dance\r", "I don't understand."}};
     for (const Step& s : steps) {
-        run.type(s.command);
+        if (std::string_view(s.command) == "inv\r") {
+            // Typed slowly, with pauses longer than the screen takes to be still.
+            for (const char c : std::string_view(s.command)) {
+                run.type(std::string(1, c));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        } else {
+            run.type(s.command);
+        }
         ASSERT_TRUE(run.wait_for(s.answer)) << run.output();
+    }
+    for (const std::string part : {"---> i", "---> in"}) {
+        EXPECT_EQ(run.output().find(part + "\r\n"), std::string::npos) << run.output();
+        EXPECT_EQ(run.output().find(part + "\n"), std::string::npos) << run.output();
     }
     run.type("\x1dq");
     EXPECT_EQ(run.end(), 0);
