@@ -122,6 +122,14 @@ protected:
                                    " ZORBLATT_CONSOLE=terminal && " + command + "; sleep 600";
         tmux("-u new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s pane " + quoted(script));
     }
+    // start_in, the bytes the program writes kept in dir/raw from its first.
+    void start_captured(const std::string& command, int cols, int rows, const std::string& vars) {
+        const std::string go = (dir / "go").string();
+        start_in("while [ ! -e " + quoted(go) + " ]; do sleep 0.05; done; " + command, cols, rows, vars);
+        tmux("pipe-pane -t pane -o " + quoted("cat >> " + quoted((dir / "raw").string())));
+        std::ofstream(go) << "go\n";
+    }
+    std::string raw() { return read_file(dir / "raw"); }
     void keys(const std::string& args) { tmux("send-keys -t pane " + args); }
     std::string screen() { return tmux("capture-pane -t pane -p -N"); }
     std::string colours() { return tmux("capture-pane -t pane -p -e -N"); }
@@ -319,6 +327,76 @@ TEST_P(TooSmall, MessageReadsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall, ::testing::Values(std::pair{40, 20}, std::pair{60, 24}));
+
+// The escape sequences in a terminal's output, each whole.
+std::vector<std::string> escapes_in(const std::string& out) {
+    std::vector<std::string> found;
+    for (std::size_t i = out.find('\x1b'); i != std::string::npos; i = out.find('\x1b', i + 1)) {
+        std::size_t j = i + 1;
+        if (j < out.size() && out[j] == '[') {
+            ++j;
+            while (j < out.size() && out[j] >= 0x20 && out[j] <= 0x3F) ++j;
+        }
+        found.push_back(out.substr(i, std::min(j + 1, out.size()) - i));
+    }
+    return found;
+}
+
+// Sequences the Linux console knows: the cursor's moves and its visibility
+// and shape, erasing, wrapping, the colours (no 256 or 24-bit colours), the
+// device attributes question.
+bool linux_console_knows(const std::string& e) {
+    if (e.size() < 3 || e[1] != '[') return false;
+    const char final = e.back();
+    const std::string params = e.substr(2, e.size() - 3);
+    if (params.find_first_of(" !\"#$%&'()*+,-./<=>") != std::string::npos) return false;  // intermediates, markers
+    if (!params.empty() && params[0] == '?') {
+        const std::string modes = params.substr(1);
+        if (final == 'c') return modes == "0" || modes == "2" || modes == "6";
+        return (final == 'h' || final == 'l') && (modes == "7" || modes == "25");
+    }
+    if (final == 'm') return params.find("38") == std::string::npos && params.find("48") == std::string::npos;
+    return std::string("ABCDEFGHJKcdfH").find(final) != std::string::npos;
+}
+
+TEST_F(Pane, LinuxConsoleGetsOnlyWhatItKnows) {
+    start_captured("./quizzard", 80, 25, "COLORTERM=truecolor TERM=linux");
+    ASSERT_TRUE(wait_for_text("QUIZZARD TEST")) << screen();
+    keys("x");
+    ASSERT_TRUE(wait_for_text("Question #  1")) << screen();
+    keys("C-] q");
+    ASSERT_TRUE(wait_for([&](const std::string&) { return raw().find("\x1b[?0c") != std::string::npos; }, 10)) << raw();
+    const std::string out = raw();
+    for (const std::string& e : escapes_in(out)) EXPECT_TRUE(linux_console_knows(e)) << testing::PrintToString(e);
+    EXPECT_NE(out.find("\x1b[1;36m"), std::string::npos);  // light cyan: bold cyan
+    // The colours as the console has them; the screen left clean.
+    EXPECT_NE(out.rfind("\x1b[2J"), std::string::npos);
+}
+
+TEST_F(Pane, ADumbTerminalIsNeverSentCursorSequences) {
+    // Asked for cells, it is refused in one line that names the other ways.
+    start_captured("./quizzard --terminal=cells; echo status $?", 80, 24, "TERM=dumb");
+    ASSERT_TRUE(wait_for_text("status")) << screen();
+    const std::string out = raw();
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << testing::PrintToString(out);
+    std::string refusal;  // the line as written, the pane's wrapping undone
+    for (const auto& l : lines_of(tmux("capture-pane -t pane -p -J"))) {
+        if (l.find("cannot place the cursor") != std::string::npos) refusal = l;
+    }
+    EXPECT_NE(refusal.find("--terminal=lines"), std::string::npos) << screen();
+    EXPECT_NE(refusal.find("--headless"), std::string::npos) << screen();
+    EXPECT_NE(refusal.find("window"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("status 2"), std::string::npos) << screen();
+}
+
+TEST_F(Pane, NoTerminalSaysSoOnce) {
+    start_in("./quizzard --terminal < /dev/null 2>&1 | cat; echo DONE", 80, 24);
+    ASSERT_TRUE(wait_for_text("DONE")) << screen();
+    const std::string s = screen();
+    const std::size_t first = s.find("terminal");
+    ASSERT_NE(first, std::string::npos) << s;
+    EXPECT_EQ(s.find("terminal", s.find('\n', first)), std::string::npos) << s;  // one line
+}
 
 // The terminal's modes before the run and after it ended by a signal.
 class Restore : public Pane, public ::testing::WithParamInterface<const char*> {};

@@ -103,10 +103,11 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
 #endif
 }
 
-std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& contract) {
+// why_not: the reason when there is none, given where the back-end says it.
+std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& contract, [[maybe_unused]] std::string& why_not) {
 #ifdef ZORBLATT_HAVE_TERMINAL
     if (contract.lines) return make_lines_backend({.mute = contract.mute});
-    return make_terminal_backend(terminal_options_from_environment({.mute = contract.mute}));
+    return make_terminal_backend(terminal_options_from_environment({.mute = contract.mute}), why_not);
 #else
     return nullptr;
 #endif
@@ -131,8 +132,11 @@ std::variant<HostBackend, ContractError> started(std::unique_ptr<Backend> backen
 std::variant<HostBackend, ContractError> chosen_backend(const RunContract& contract, std::string_view program_name) {
     switch (contract.kind) {
         case RunContract::Kind::headless: return make_headless(contract);
-        case RunContract::Kind::terminal:
-            return started(terminal_backend(contract), "cannot use the terminal: standard input and output must be a terminal");
+        case RunContract::Kind::terminal: {
+            std::string why_not = "cannot use the terminal: standard input and output must be a terminal";
+            auto backend = terminal_backend(contract, why_not);
+            return started(std::move(backend), why_not);
+        }
         case RunContract::Kind::browser:
             return started(browser_backend(contract), "the browser back-end runs only in the web page");
         case RunContract::Kind::window: break;

@@ -176,6 +176,10 @@ std::variant<CommandLine, ContractError> read_command_line(std::string_view prog
     if (set.count("ZORBLATT_KEYS") && line.contract.kind != RunContract::Kind::headless) {
         return ContractError{with_hint(program, "--keys is for a headless run, which reads a key script: add --headless")};
     }
+    // A terminal run takes its keys from the terminal: a key script would be passed over.
+    if (!line.contract.keys_path.empty() && line.contract.kind == RunContract::Kind::terminal) {
+        return ContractError{"ZORBLATT_KEYS is for a headless run, which reads a key script: unset it, or add --headless"};
+    }
     return line;
 }
 

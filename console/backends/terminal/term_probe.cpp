@@ -2,11 +2,20 @@
 
 namespace console::term {
 
+TermKind term_kind(std::string_view term) {
+    TermKind k;
+    k.cursor_sequences = !(term.empty() || term == "dumb");
+    k.linux_console = term == "linux" || term.rfind("linux-", 0) == 0;
+    return k;
+}
+
+bool takes_cursor_sequences(std::string_view term) { return term_kind(term).cursor_sequences; }
+
 std::string probe_questions(std::string_view term) {
-    std::string q = "\x1b[?u";
-    // The Linux console prints what it does not understand of these.
-    if (term.rfind("linux", 0) != 0) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t";
-    return q + "\x1b[c";
+    const TermKind k = term_kind(term);
+    if (!k.cursor_sequences) return {};
+    if (k.linux_console) return "\x1b[c";
+    return "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 }
 
 bool take_reply(Capabilities& caps, const InputEvent& e) {

@@ -20,8 +20,24 @@ struct Capabilities {
                             // answers, after the other questions
 };
 
+// What TERM alone says a terminal takes: the little that is certain from
+// the name. The rest is asked of the terminal.
+struct TermKind {
+    bool cursor_sequences = true;  // false for a dumb terminal or none named
+    bool linux_console = false;    // the Linux console: 16 colours, no
+                                   // alternate screen, its own cursor shapes,
+                                   // none of the protocols' questions
+};
+TermKind term_kind(std::string_view term);
+
+// False where TERM is dumb or not set: such a terminal gets no cursor
+// sequences at all.
+bool takes_cursor_sequences(std::string_view term);
+
 // The questions for a terminal of this TERM: the keyboard protocol, the
-// graphics protocol and the cell size, then the device attributes.
+// graphics protocol and the cell size, then the device attributes; the
+// device attributes alone for the Linux console (which prints what it does
+// not understand), none for a terminal without cursor sequences.
 std::string probe_questions(std::string_view term);
 
 // Takes one event of the input into what is known; false for an event that

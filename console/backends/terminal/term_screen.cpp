@@ -178,6 +178,8 @@ bool blank(const Cell& c) { return c.ch == U' ' && !c.underline; }
 }  // namespace
 
 ColourDepth colour_depth(std::string_view colorterm, std::string_view term) {
+    // The Linux console: its 8 colours and bold, whatever COLORTERM says.
+    if (term == "linux" || term.rfind("linux-", 0) == 0) return ColourDepth::ansi8;
     const std::string ct = lower(colorterm);
     if (ct == "truecolor" || ct == "24bit") return ColourDepth::truecolor;
     if (lower(term).find("256color") != std::string::npos) return ColourDepth::ansi256;
@@ -220,6 +222,11 @@ std::string colour_sgr(int cga, bool background, ColourDepth depth) {
             return std::string(background ? "48;2;" : "38;2;") + std::to_string((rgb >> 16) & 255) + ";" +
                    std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255);
         case ColourDepth::ansi256: return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_256(rgb));
+        case ColourDepth::ansi8: {
+            const int a = ansi16(cga);
+            if (background) return std::to_string(40 + (a & 7));
+            return std::string(a < 8 ? "22;" : "1;") + std::to_string(30 + (a & 7));
+        }
         case ColourDepth::ansi16: {
             const int a = ansi16(cga);
             return std::to_string((a < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (a & 7));
@@ -304,7 +311,7 @@ CursorState cursor_for(const Frame& f, const Layout& l) {
 }
 
 std::string update(const Grid& shown, const Grid& next, ColourDepth depth, Pen& pen, const CursorState& cursor_before,
-                   const CursorState& cursor) {
+                   const CursorState& cursor, CursorShapes shapes) {
     std::string out;
     const bool full = shown.w != next.w || shown.h != next.h;
     auto changed = [&](int x, int y) { return full || !(shown.at(x, y) == next.at(x, y)); };
@@ -350,7 +357,13 @@ std::string update(const Grid& shown, const Grid& next, ColourDepth depth, Pen& 
     if (cursor.shown) {
         const bool moved = cursor_hidden || cursor.x != cursor_before.x || cursor.y != cursor_before.y;
         if (moved) move_to(out, cursor.x, cursor.y);
-        if (!cursor_before.shown || cursor.block != cursor_before.block) out += cursor.block ? "\x1b[1 q" : "\x1b[3 q";
+        if (!cursor_before.shown || cursor.block != cursor_before.block) {
+            if (shapes == CursorShapes::linux_console) {
+                out += cursor.block ? "\x1b[?6c" : "\x1b[?2c";
+            } else {
+                out += cursor.block ? "\x1b[1 q" : "\x1b[3 q";
+            }
+        }
         if (cursor_hidden) out += "\x1b[?25h";
     } else if (!cursor_hidden) {
         out += "\x1b[?25l";

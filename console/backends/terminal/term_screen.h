@@ -10,10 +10,13 @@
 
 namespace console::term {
 
-enum class ColourDepth { ansi16, ansi256, truecolor };
+// ansi8: the 8 colours, the bright foregrounds as bold and the bright
+// backgrounds as their dark ones (the Linux console).
+enum class ColourDepth { ansi8, ansi16, ansi256, truecolor };
 
-// The colour depth a terminal says it has: 24-bit when COLORTERM is
-// "truecolor" or "24bit", 256 when TERM names a 256-colour terminal, else 16.
+// The colour depth a terminal says it has: 8 on the Linux console (TERM
+// linux), else 24-bit when COLORTERM is "truecolor" or "24bit" (no other
+// value is trusted), 256 when TERM names a 256-colour terminal, else 16.
 ColourDepth colour_depth(std::string_view colorterm, std::string_view term);
 
 // The nearest colour of the xterm 256-colour palette (16-255) to an RGB value.
@@ -81,13 +84,17 @@ struct Pen {
     bool underline = false;
 };
 
+// How a terminal is told the cursor's shape: the usual sequence (DECSCUSR),
+// or the Linux console's own.
+enum class CursorShapes { usual, linux_console };
+
 // The bytes that turn `shown` into `next` on the terminal, writing only the
 // cells that differ (every cell when shown is empty or of another size), and
 // then place or hide the cursor. pen is the terminal's SGR state before and
 // after. Cursor positions are absolute, so nothing depends on where the
 // terminal's cursor was.
 std::string update(const Grid& shown, const Grid& next, ColourDepth depth, Pen& pen, const CursorState& cursor_before,
-                   const CursorState& cursor);
+                   const CursorState& cursor, CursorShapes shapes = CursorShapes::usual);
 
 // The SGR parameters that select a CGA colour as foreground or background.
 std::string colour_sgr(int cga, bool background, ColourDepth depth);

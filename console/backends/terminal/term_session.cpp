@@ -91,7 +91,7 @@ void on_continue(int) {
 
 std::unique_ptr<Session> Session::open(int in_fd, int out_fd, std::string& error, bool keys_only) {
     if (!::isatty(in_fd) || (!keys_only && !::isatty(out_fd))) {
-        error = "the terminal back-end needs a terminal on standard input and output";
+        error = "cannot use the terminal: standard input and output must be a terminal";
         return nullptr;
     }
     if (g_taken.exchange(true)) {

@@ -37,15 +37,15 @@ constexpr int answer_wait_ms = 300;
 // Pictures drawn in pixels follow the program at most this often.
 constexpr auto picture_interval = std::chrono::milliseconds(50);
 
+constexpr const char* alternate_screen = "\x1b[?1049h";
 constexpr const char* enter_sequence =
-    "\x1b[?1049h"  // the alternate screen
-    "\x1b[?7l"     // no wrapping at the last column
-    "\x1b[?25l"    // the cursor hidden until a frame shows it
+    "\x1b[?7l"   // no wrapping at the last column
+    "\x1b[?25l"  // the cursor hidden until a frame shows it
     "\x1b[0m\x1b[2J";
 
 class TerminalBackend final : public Backend {
 public:
-    static std::unique_ptr<TerminalBackend> open(const TerminalOptions& options);
+    static std::unique_ptr<TerminalBackend> open(const TerminalOptions& options, std::string& why_not);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -78,6 +78,7 @@ private:
 
     TerminalOptions options_;
     std::unique_ptr<term::Session> session_;
+    term::TermKind kind_;
     term::ColourDepth depth_ = term::ColourDepth::ansi16;
     bool finished_ = false;
 
@@ -117,14 +118,16 @@ private:
 #endif
 };
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& options) {
-    std::unique_ptr<TerminalBackend> b(new TerminalBackend(options));
-    std::string error;
-    b->session_ = term::Session::open(options.in_fd, options.out_fd, error);
-    if (!b->session_) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& options, std::string& why_not) {
+    if (!term::takes_cursor_sequences(options.term)) {
+        why_not = "TERM is " + (options.term.empty() ? std::string("not set") : "\"" + options.term + "\"") +
+                  ": this terminal cannot place the cursor; --terminal=lines writes the screen as lines, --headless "
+                  "plays a key script, --window plays in a window where there is a display";
         return nullptr;
     }
+    std::unique_ptr<TerminalBackend> b(new TerminalBackend(options));
+    b->session_ = term::Session::open(options.in_fd, options.out_fd, why_not);
+    if (!b->session_) return nullptr;
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     // Opened before the terminal is set up, so that nothing the sound
     // libraries do at the start comes between the two.
@@ -140,6 +143,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
 TerminalBackend::~TerminalBackend() = default;
 
 bool TerminalBackend::set_up() {
+    kind_ = term::term_kind(options_.term);
     depth_ = term::colour_depth(options_.colorterm, options_.term);
     enter_terminal();
     session_->install_signals();
@@ -152,7 +156,8 @@ bool TerminalBackend::set_up() {
 // Raw keys (Ctrl-C and the rest are keys, as on the PC), the alternate
 // screen, and the keyboard protocol when the terminal offers it.
 void TerminalBackend::enter_terminal() {
-    std::string start = enter_sequence;
+    std::string start = kind_.linux_console ? "" : alternate_screen;  // the Linux console has none
+    start += enter_sequence;
     if (caps_.keyboard_protocol) start += "\x1b[>1u";
     session_->enter(start, restore_bytes());
     shown_ = term::Grid();
@@ -168,6 +173,9 @@ std::string TerminalBackend::restore_bytes() const {
     std::string bytes;
     if (pixels_ == Pixels::protocol) bytes += term::protocol_delete;
     if (caps_.keyboard_protocol) bytes += "\x1b[<u";
+    // The Linux console: its own cursor shape, and a clean screen where
+    // others leave the alternate one.
+    if (kind_.linux_console) return bytes + "\x1b[0m\x1b[?7h\x1b[?0c\x1b[?25h\x1b[2J\x1b[H";
     return bytes + "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
 }
 
@@ -342,7 +350,8 @@ void TerminalBackend::redraw() {
     if (prompt_.open()) cursor = {};
     if (shown_.w == 0) out += "\x1b[0m\x1b[2J", pen_ = term::Pen();
     const bool cleared = shown_.w != g.w || shown_.h != g.h;
-    out += term::update(shown_, g, depth_, pen_, cursor_, cursor);
+    out += term::update(shown_, g, depth_, pen_, cursor_, cursor,
+                        kind_.linux_console ? term::CursorShapes::linux_console : term::CursorShapes::usual);
     if (as_picture && (picture_dirty_ || cleared || !picture_shown_)) {
         if (Clock::now() - last_picture_ >= picture_interval) {
             out += picture_bytes();
@@ -454,6 +463,8 @@ TerminalOptions terminal_options_from_environment(TerminalOptions options) {
     return options;
 }
 
-std::unique_ptr<Backend> make_terminal_backend(const TerminalOptions& options) { return TerminalBackend::open(options); }
+std::unique_ptr<Backend> make_terminal_backend(const TerminalOptions& options, std::string& why_not) {
+    return TerminalBackend::open(options, why_not);
+}
 
 }  // namespace console

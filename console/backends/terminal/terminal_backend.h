@@ -24,10 +24,11 @@ struct TerminalOptions {
 // TERM and COLORTERM taken from the environment, the rest as given.
 TerminalOptions terminal_options_from_environment(TerminalOptions options = {});
 
-// The back-end, or nullptr with a message on standard error when in_fd and
-// out_fd are not a terminal. It sets the terminal up at once (alternate
-// screen, raw keys) and restores it when it is destroyed, on finish, and on
-// every signal that ends the process.
-std::unique_ptr<Backend> make_terminal_backend(const TerminalOptions& options);
+// The back-end, or nullptr with the reason in why_not: in_fd and out_fd
+// are not a terminal, or TERM says it takes no cursor sequences (dumb, or
+// not set). It sets the terminal up at once (alternate screen, raw keys) and
+// restores it when it is destroyed, on finish, and on every signal that ends
+// the process.
+std::unique_ptr<Backend> make_terminal_backend(const TerminalOptions& options, std::string& why_not);
 
 }  // namespace console

@@ -261,6 +261,13 @@ TEST(CommandLine, RefusesBadOptionsWithAMessageAndStatus2) {
         EXPECT_EQ(e.message, c.message + "\nTry 'prog --help' for more information.");
         EXPECT_EQ(e.status, 2);
     }
+    // A key script in the environment of a terminal run is refused, as --keys is.
+    auto keys = line_of({"--terminal"}, {{"ZORBLATT_KEYS", "k.txt"}});
+    ASSERT_TRUE(std::holds_alternative<ContractError>(keys));
+    EXPECT_EQ(std::get<ContractError>(keys).message,
+              "ZORBLATT_KEYS is for a headless run, which reads a key script: unset it, or add --headless");
+    EXPECT_EQ(std::get<ContractError>(keys).status, 2);
+    EXPECT_TRUE(std::holds_alternative<CommandLine>(line_of({"--headless"}, {{"ZORBLATT_KEYS", "k.txt"}})));
     // A bad variable that no option stands in for is still refused, as the variable.
     auto bad = line_of({"--headless"}, {{"ZORBLATT_CHAIN", "skip"}});
     ASSERT_TRUE(std::holds_alternative<ContractError>(bad));

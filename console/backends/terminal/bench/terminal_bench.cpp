@@ -109,10 +109,12 @@ void WaitingForAKey(benchmark::State& state) {
     TerminalOptions o;
     o.in_fd = slave;
     o.out_fd = slave;
+    o.term = "xterm-256color";
     o.colorterm = "truecolor";
     o.sound = false;
     o.ask_terminal = false;
-    auto backend = make_terminal_backend(o);
+    std::string why_not;
+    auto backend = make_terminal_backend(o, why_not);
     const Frame f = busy_text_frame();
     struct Sink : InputSink {
         void key(std::string) override {}

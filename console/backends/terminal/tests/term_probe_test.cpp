@@ -18,10 +18,27 @@ TEST(TerminalProbe, Questions) {
     EXPECT_NE(xterm.find("\x1b_Gi=31,"), std::string::npos);
     EXPECT_NE(xterm.find("\x1b[16t"), std::string::npos);
     EXPECT_EQ(xterm.substr(xterm.size() - 3), "\x1b[c");  // last: every terminal answers it
-    // The Linux console prints what it does not understand.
-    const std::string linux_console = probe_questions("linux");
-    EXPECT_EQ(linux_console.find("\x1b_G"), std::string::npos);
-    EXPECT_EQ(linux_console.find("\x1b[16t"), std::string::npos);
+    // The Linux console prints what it does not understand, and has no
+    // keyboard protocol; a dumb terminal is asked nothing.
+    EXPECT_EQ(probe_questions("linux"), "\x1b[c");
+    EXPECT_EQ(probe_questions("dumb"), "");
+    EXPECT_EQ(probe_questions(""), "");
+}
+
+TEST(TerminalProbe, WhatTheNameSays) {
+    const struct {
+        const char* term;
+        bool cursor_sequences, linux_console;
+    } cases[] = {
+        {"", false, false},           {"dumb", false, false},        {"linux", true, true},
+        {"linux-16color", true, true}, {"xterm-256color", true, false}, {"screen", true, false},
+        {"tmux-256color", true, false}, {"linuxish", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(term_kind(c.term).cursor_sequences, c.cursor_sequences) << c.term;
+        EXPECT_EQ(takes_cursor_sequences(c.term), c.cursor_sequences) << c.term;
+        EXPECT_EQ(term_kind(c.term).linux_console, c.linux_console) << c.term;
+    }
 }
 
 TEST(TerminalProbe, Answers) {

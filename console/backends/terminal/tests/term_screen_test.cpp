@@ -27,7 +27,10 @@ TEST(TerminalColours, DepthAndNearestColours) {
     EXPECT_EQ(colour_depth("24BIT", ""), ColourDepth::truecolor);
     EXPECT_EQ(colour_depth("", "xterm-256color"), ColourDepth::ansi256);
     EXPECT_EQ(colour_depth("yes", "screen"), ColourDepth::ansi16);
-    EXPECT_EQ(colour_depth("", "linux"), ColourDepth::ansi16);
+    EXPECT_EQ(colour_depth("", "linux"), ColourDepth::ansi8);
+    EXPECT_EQ(colour_depth("truecolor", "linux"), ColourDepth::ansi8);  // the Linux console has 8, and bold
+    EXPECT_EQ(colour_depth("truecolor", "tmux-256color"), ColourDepth::truecolor);
+    EXPECT_EQ(colour_depth("", "screen"), ColourDepth::ansi16);
 
     const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     const int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
@@ -39,6 +42,9 @@ TEST(TerminalColours, DepthAndNearestColours) {
     EXPECT_EQ(colour_sgr(9, true, ColourDepth::ansi16), "104");
     EXPECT_EQ(colour_sgr(4, false, ColourDepth::ansi16), "31");
     EXPECT_EQ(colour_sgr(7, true, ColourDepth::ansi256), "48;5;248");
+    EXPECT_EQ(colour_sgr(9, false, ColourDepth::ansi8), "1;34");  // bright: bold
+    EXPECT_EQ(colour_sgr(4, false, ColourDepth::ansi8), "22;31");
+    EXPECT_EQ(colour_sgr(9, true, ColourDepth::ansi8), "44");  // no bright backgrounds
 }
 
 TEST(TerminalLayout, TextModesAreCellsGraphicsModesScaleToFitFewerRowsShowPart) {

@@ -131,7 +131,8 @@ std::unique_ptr<Backend> open_on(FakeTerminal& t, std::string term = "xterm-256c
     o.term = std::move(term);
     o.colorterm = "truecolor";
     o.sound = false;
-    return make_terminal_backend(o);
+    std::string why_not;
+    return make_terminal_backend(o, why_not);
 }
 
 // The cell of the text screens: a yellow Q on blue.
