@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,26 @@ TEST_F(WindowBackendTest, PresentedFrameFillsA4to3PictureInsideTheBorder) {
     b.present(hi, true, 16.7);
     for (int x = 32; x < 40; ++x) EXPECT_EQ(pixel(x, 100), (x % 2) ? 0xFFFFFFu : 0x000000u) << x;
     EXPECT_EQ(pixel(10, 10), 0x000000u);  // the border went black with the frame
+}
+
+// A program runs frames ahead of real time between waits; a frame that
+// changes the picture still shows no earlier than it would have without
+// that: as the wait for the frame before it ends.
+TEST_F(WindowBackendTest, AChangedFrameRunAheadShowsAtItsTime) {
+    WindowBackend& b = open({.scale = 1});
+    const auto opened = std::chrono::steady_clock::now();
+    constexpr double frame = 1000.0 / 59.92;
+    Frame f = solid(320, 2, 0);
+    for (int i = 0; i < 7; ++i) {  // still frames, run ahead
+        b.present(f, i == 0, i * frame);
+        b.sleep_until(i * frame);
+    }
+    f.pixels[0] = 12;
+    b.present(f, true, 7 * frame);
+    const double shown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened).count();
+    // The real time of frame 6, less a margin for the end of open().
+    EXPECT_GE(shown, 6 * frame - 20);
+    EXPECT_EQ(pixel(32, 24), 0xFF5555u);
 }
 
 TEST_F(WindowBackendTest, DrawsOnlyWhenTheFrameChangedOrTheWindowAsks) {
