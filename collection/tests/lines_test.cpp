@@ -173,11 +173,14 @@ private:
 };
 
 // A program of the disk with its keys from a pipe and its output to a pipe.
+// With stdout_file, standard output goes to that file instead, and
+// `output` is what standard error says.
 struct PipeRun {
     int status = -1;
     std::string output;
 
-    PipeRun(const std::string& program, std::vector<std::string> args, const std::string& keys) {
+    PipeRun(const std::string& program, std::vector<std::string> args, const std::string& keys,
+            const char* stdout_file = nullptr) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         const std::string path = (fs::path(ZORBLATT_DISK_DIR) / program).string();
@@ -188,7 +191,13 @@ struct PipeRun {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
+            if (stdout_file) {
+                const int file = ::open(stdout_file, O_WRONLY);
+                ::dup2(file, 1);
+                ::dup2(out[1], 2);
+            } else {
+                ::dup2(out[1], 1);
+            }
             ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
             ::execve(path.c_str(), argv.data(), envp.data());
             ::_exit(127);
@@ -302,6 +311,11 @@ TEST(LineMode, TheTerminalIsPutBackOnEveryWayOut) {
 }
 
 TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {
+    // Lines that cannot be written end the run with a message and status 2.
+    const PipeRun full("quizzard", {"--terminal=lines"}, "xd c", "/dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.output, "quizzard: cannot write the screen's lines: " + std::string(std::strerror(ENOSPC)) + "\n");
+
     const PipeRun quiz("quizzard", {"--terminal=lines"}, "xd c");
     EXPECT_EQ(quiz.status, 0) << quiz.output;
     expect_in_order_once(quiz.output, quiz_lines);

@@ -34,9 +34,10 @@ constexpr std::string_view files[][2] = {
 };
 
 constexpr std::string_view exit_statuses[][2] = {
-    {"0", "the program ended, or a headless run came to the end of its key script"},
-    {"2", "a bad option or variable, a key script that does not read, no display and no terminal, or a dump or "
-          "trace that cannot be written"},
+    {"0", "the program ended, or a headless run came to the end of its key script (or the line mode to the end of "
+          "the keys it read from a pipe)"},
+    {"2", "a bad option or variable, a key script that does not read, no display and no terminal, or a dump, "
+          "trace or line mode's lines that cannot be written"},
     {"127", "a program to be started is nowhere to be found"},
 };
 

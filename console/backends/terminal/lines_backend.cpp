@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -45,6 +46,7 @@ public:
     void sleep_until(double now_ms) override;
     void start_program(std::string_view name) override;
     void finish(double now_ms) override;
+    std::optional<std::string> write_outputs(double now_ms) override;
 
 private:
     explicit LinesBackend(const LinesOptions& options) : options_(options), writer_(options.pacing) {}
@@ -66,6 +68,7 @@ private:
     bool have_frame_ = false;
     bool finished_ = false;
     bool output_gone_ = false;
+    int output_error_ = 0;  // why the lines could not be written, but for a reader gone
     Pacer pacer_;
 
     // Input.
@@ -134,7 +137,10 @@ void LinesBackend::write_line(const std::string& line) {
     // The terminal's output settings are left as they are: a terminal
     // makes a line feed a new line itself.
     if (!term::write_all(options_.out_fd, line + "\n")) {
-        // Nobody reads the lines any more: the program ends as if its window closed.
+        // Nobody reads the lines any more: the program ends as if its window
+        // closed; quietly when the reader went away (a pipe into head), else
+        // the run says so.
+        if (errno != EPIPE) output_error_ = errno != 0 ? errno : EIO;
         output_gone_ = true;
         pacer_.close();
     }
@@ -316,6 +322,15 @@ void LinesBackend::start_program(std::string_view name) {
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     if (sound_) sound_->restart_clock();
 #endif
+}
+
+// The lines still due, written before the run's end is told, and what
+// could not be written.
+std::optional<std::string> LinesBackend::write_outputs(double now_ms) {
+    (void)now_ms;
+    write_rows(writer_.flush());
+    if (output_error_ == 0) return std::nullopt;
+    return std::string("cannot write the screen's lines: ") + std::strerror(output_error_);
 }
 
 void LinesBackend::finish(double now_ms) {
