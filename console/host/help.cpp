@@ -33,6 +33,21 @@ constexpr std::string_view files[][2] = {
      "captures/ in the current folder)"},
 };
 
+// The terminal's own key, Ctrl-], and what follows it.
+constexpr std::string_view terminal_keys[][2] = {
+    {"Ctrl-] NAME Enter", "type the PC key of that key-script name (Alt-F4, Ctrl-Home, Alt-130): the keys a terminal "
+                          "cannot send"},
+    {"Ctrl-] q", "leave the program at once"},
+    {"Ctrl-] z", "graphics modes scaled to fit the terminal, or at their smallest"},
+    {"Ctrl-] Up, Down", "scroll a screen taller than the terminal (a mark in its corner says rows are out of sight)"},
+    {"Ctrl-] Ctrl-]", "type Ctrl-] itself"},
+    {"Ctrl-] Esc", "close the prompt"},
+};
+
+constexpr std::string_view after_kill =
+    "A program ended by SIGKILL cannot put the terminal back: it is left with raw keys, the alternate screen and "
+    "the cursor hidden. Type reset and Enter (unseen) to restore it.";
+
 constexpr std::string_view exit_statuses[][2] = {
     {"0", "the program ended, or a headless run came to the end of its key script (or the line mode to the end of "
           "the keys it read from a pipe)"},
@@ -158,6 +173,9 @@ std::string help_text(const Program& program, std::span<const Program> programs)
     out += "\n" + wrap(precedence, 0, 0) + "\n";
     out += "\nEnvironment:\n";
     for (const VariableHelp& v : run_contract_variables()) out += entry(v.name, v.text);
+    out += "\nIn a terminal (--terminal), Ctrl-] opens a prompt on the last row:\n";
+    for (const auto& k : terminal_keys) out += entry(k[0], k[1]);
+    out += wrap(after_kill, 0, 0) + "\n";
     out += "\nFiles:\n";
     for (const auto& f : files) out += entry(f[0], f[1]);
     out += "\nExit status:\n";
@@ -202,6 +220,9 @@ std::string manual_page(std::span<const Program> programs, std::span<const std::
     out += ".PP\n" + roff(precedence) + "\n";
     out += ".SH ENVIRONMENT\n";
     for (const VariableHelp& v : run_contract_variables()) out += ".TP\n.B " + roff(v.name) + "\n" + roff(v.text) + "\n";
+    out += ".SH TERMINAL\nIn a terminal (\\-\\-terminal), Ctrl\\-] opens a prompt on the last row:\n";
+    for (const auto& k : terminal_keys) out += ".TP\n.B " + roff(k[0]) + "\n" + roff(k[1]) + "\n";
+    out += ".PP\n" + roff(after_kill) + "\n";
     out += ".SH FILES\n";
     for (const auto& f : files) out += ".TP\n.I " + roff(f[0]) + "\n" + roff(f[1]) + "\n";
     out += ".SH EXIT STATUS\n";

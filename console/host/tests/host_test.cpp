@@ -301,6 +301,15 @@ TEST(CommandLine, HelpAndTheManualPageSayWhatTheTablesHold) {
     EXPECT_NE(help.find("    --terminal[=FORM]"), std::string::npos) << help;
     EXPECT_NE(page.find(".BI \\-\\-terminal \"[=\" FORM ]\n"), std::string::npos) << page;
     EXPECT_NE(page.find("seventy-ninth"), std::string::npos);  // a hyphen in a word stays one
+    // The terminal's prompt (its keys, leaving, the zoom) and the way back after SIGKILL.
+    for (const std::string& text : {help, page}) {
+        for (const char* key : {"Ctrl-] NAME Enter", "Ctrl-] q", "Ctrl-] z", "Ctrl-] Up, Down"}) {
+            EXPECT_NE(text.find(key), std::string::npos) << key;
+        }
+        EXPECT_NE(text.find("SIGKILL"), std::string::npos);
+        EXPECT_NE(text.find("reset"), std::string::npos);
+    }
+    EXPECT_NE(page.find(".SH TERMINAL\n"), std::string::npos);
 }
 
 TEST(ProgramTable, FindsNamesWithoutRegardToCase) {
