@@ -4,8 +4,8 @@
 # start of its SHA-256), and the worker's list names every file of the site.
 #   cmake -DSOURCE=web -DSITE=build-web/web/site -P site_versions.cmake
 cmake_minimum_required(VERSION 3.20)
-set(versioned touch.js zorblatt.js zorblatt.wasm disk.js disk.data)
-set(plain manifest.webmanifest icon-128.png icon-256.png)
+set(versioned zorblatt.js zorblatt.wasm disk.js disk.data)
+set(plain manifest.webmanifest icon-256.png)
 set(entries)
 set(urls "\"index.html\"")
 set(all "")

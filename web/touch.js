@@ -6,7 +6,8 @@
 // path as the browser's key events (Module.pageKeys), as the events a PC
 // keyboard would give.
 //
-// The page loads it before the module. Query parameters:
+// It runs inside the module (a --pre-js), before the module starts. Query
+// parameters:
 //   keys=touch   the touch keys on any screen (keys=none: on none); by
 //                default they show where the main pointer is a finger
 //   embed        the screen alone, behind a cover that takes the first tap
@@ -49,6 +50,7 @@ var CSS = [
   ".zb-gap { flex: 1 1 0; }",
   ".zb-pad { max-width: 330px; margin: 0 auto; }",
   ".zb-pad .zb-key { min-height: 56px; }",
+  "@media (orientation: portrait) { .zb-key { min-height: 56px; font-size: 17px; } .zb-pad .zb-key { min-height: 68px; } }",
 ].join("\n");
 
 (function () {

@@ -667,7 +667,7 @@ class Offline(Browser):
         self.wait_for("return navigator.serviceWorker.controller !== null", "the service worker")
         kept = self.kept()
         self.assertEqual(len(kept), 1, kept)
-        self.assertEqual(len(list(kept.values())[0]), 9, kept)
+        self.assertEqual(len(list(kept.values())[0]), 7, kept)
         # No server, no network.
         self.stop_server()
         self.driver.execute_cdp_cmd("Network.enable", {})
@@ -681,7 +681,7 @@ class Offline(Browser):
             self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
                 "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         # A new build with one file changed.
-        with open(os.path.join(self.site, "touch.js"), "a", encoding="utf-8") as f:
+        with open(os.path.join(self.site, "zorblatt.js"), "a", encoding="utf-8") as f:
             f.write("\nwindow.zorblattRebuilt = true;\n")
         subprocess.run(["cmake", "-DSOURCE=" + os.path.join(ROOT, "web"), "-DSITE=" + self.site, "-P",
                         os.path.join(ROOT, "web", "site_versions.cmake")], check=True, capture_output=True)
@@ -697,7 +697,7 @@ class Offline(Browser):
             time.sleep(0.1)
         kept = self.kept()
         self.assertEqual(list(kept), ["zorblatt-" + version])
-        self.assertIn([n for n in kept["zorblatt-" + version] if n.startswith("touch.js")][0], worker)
+        self.assertIn([n for n in kept["zorblatt-" + version] if n.startswith("zorblatt.js")][0], worker)
 
 
 def main():
