@@ -8,6 +8,8 @@
 set -eu
 build=$(cd "$1" && pwd) work=$2 cpack=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# dpkg looks for ldconfig and start-stop-daemon, which a user's PATH may lack.
+PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 
 rm -rf "$work"
 mkdir -p "$work/run"
