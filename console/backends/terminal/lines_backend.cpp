@@ -5,10 +5,7 @@
 #include "term_input.h"
 #include "term_prompt.h"
 #include "term_session.h"
-
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-#include "speaker_stream.h"
-#endif
+#include "term_sound.h"
 
 #include <cerrno>
 #include <chrono>
@@ -84,20 +81,14 @@ private:
     bool exhausted_ = false;               // the pipe's keys are used up and the last screen written
     term::KeyPrompt prompt_{false, true};  // no zoom; the prompt's text is not shown
 
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    std::unique_ptr<SpeakerStream> sound_;  // none: silent
-#endif
+    term::Sound sound_;
 };
 
 std::unique_ptr<LinesBackend> LinesBackend::open(const LinesOptions& options) {
     std::unique_ptr<LinesBackend> b(new LinesBackend(options));
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (options.sound) b->sound_ = SpeakerStream::open(options.mute, 50);
-#endif
+    b->sound_.open(options.sound, options.mute);
     if (!b->set_up()) return nullptr;
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (b->sound_) b->sound_->start();
-#endif
+    b->sound_.start();
     return b;
 }
 
@@ -171,30 +162,28 @@ void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
 
 void LinesBackend::read_input() {
     if (input_ended_) return;
-    char buf[4096];
     // A pipe is read only as far as its keys are wanted.
-    const std::size_t want = keys_from_terminal_ ? sizeof buf : 256;
+    const std::size_t chunk = keys_from_terminal_ ? 4096 : 256;
     for (;;) {
         if (!keys_from_terminal_ && pipe_keys_.size() >= pipe_keys_ahead) return;
-        pollfd p{options_.in_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
-        const ssize_t n = ::read(options_.in_fd, buf, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        std::string bytes;
+        const long n = term::read_now(options_.in_fd, bytes, chunk);
+        if (n < 0) {
             input_ended_ = true;
             // The terminal is gone: the program ends as if its window closed.
             // Keys from elsewhere end the run once they are used up.
             if (keys_from_terminal_) pacer_.close();
             return;
         }
+        if (n == 0) return;
         if (keys_from_terminal_) {
-            inbuf_.append(buf, static_cast<std::size_t>(n));
+            inbuf_ += bytes;
         } else {
-            append_pipe_bytes(std::string_view(buf, static_cast<std::size_t>(n)));
+            append_pipe_bytes(bytes);
         }
         last_input_ms_ = pacer_.now_ms();
         handle_input();
-        if (static_cast<std::size_t>(n) < want) return;
+        if (static_cast<std::size_t>(n) < chunk) return;
     }
 }
 
@@ -292,14 +281,7 @@ void LinesBackend::wait_events(double deadline_ms) {
 
 // ---------------------------------------------------------------- sound and time
 
-void LinesBackend::speaker(double at_ms, float hz) {
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (sound_) sound_->speaker(at_ms, hz);
-#else
-    (void)at_ms;
-    (void)hz;
-#endif
-}
+void LinesBackend::speaker(double at_ms, float hz) { sound_.speaker(at_ms, hz); }
 
 void LinesBackend::sleep_until(double now_ms) {
     if (!std::isfinite(now_ms) || finished_) return;
@@ -319,9 +301,7 @@ void LinesBackend::sleep_until(double now_ms) {
 void LinesBackend::start_program(std::string_view name) {
     (void)name;
     pacer_.restart();
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (sound_) sound_->restart_clock();
-#endif
+    sound_.restart_clock();
 }
 
 // The lines still due, written before the run's end is told, and what
@@ -338,10 +318,7 @@ void LinesBackend::finish(double now_ms) {
     if (finished_) return;
     finished_ = true;
     write_rows(writer_.flush());
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (sound_) sound_->drain();
-    sound_.reset();
-#endif
+    sound_.close();
     if (session_) session_->restore();
 }
 

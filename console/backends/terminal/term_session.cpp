@@ -192,6 +192,19 @@ bool write_all(int fd, std::string_view s) {
     return true;
 }
 
+long read_now(int fd, std::string& into, std::size_t most) {
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return 0;
+        const ssize_t n = ::read(fd, buf, std::min(most, sizeof buf));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        into.append(buf, static_cast<std::size_t>(n));
+        return n;
+    }
+}
+
 void Session::wait(Clock::time_point deadline) const {
     pollfd p[2] = {{in_fd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
     const auto now = Clock::now();

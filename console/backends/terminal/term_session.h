@@ -69,4 +69,9 @@ private:
 // takes no more (a terminal gone, a pipe nobody reads).
 bool write_all(int fd, std::string_view bytes);
 
+// Reads what fd holds now, at most `most` bytes, onto the end of `into`,
+// without waiting: the count read (0: nothing yet), or -1 at its end (a
+// terminal gone, a pipe closed).
+long read_now(int fd, std::string& into, std::size_t most);
+
 }  // namespace console::term

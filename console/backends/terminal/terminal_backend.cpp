@@ -11,11 +11,9 @@
 #include "term_prompt.h"
 #include "term_screen.h"
 #include "term_session.h"
+#include "term_sound.h"
 #include "term_view.h"
 
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-#include "speaker_stream.h"
-#endif
 
 #include <cerrno>
 #include <chrono>
@@ -113,9 +111,7 @@ private:
     // Real time, the keys waiting for the program, the close.
     Pacer pacer_;
 
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    std::unique_ptr<SpeakerStream> sound_;  // none: silent
-#endif
+    term::Sound sound_;
 };
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& options, std::string& why_not) {
@@ -128,15 +124,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
     std::unique_ptr<TerminalBackend> b(new TerminalBackend(options));
     b->session_ = term::Session::open(options.in_fd, options.out_fd, why_not);
     if (!b->session_) return nullptr;
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    // Opened before the terminal is set up, so that nothing the sound
-    // libraries do at the start comes between the two.
-    if (options.sound) b->sound_ = SpeakerStream::open(options.mute, 50);
-#endif
+    b->sound_.open(options.sound, options.mute);
     if (!b->set_up()) return nullptr;
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (b->sound_) b->sound_->start();
-#endif
+    b->sound_.start();
     return b;
 }
 
@@ -213,20 +203,17 @@ void TerminalBackend::query_size() {
 // ---------------------------------------------------------------- input
 
 void TerminalBackend::read_input() {
-    char buf[4096];
+    constexpr std::size_t chunk = 4096;
     for (;;) {
-        pollfd p{options_.in_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
-        const ssize_t n = ::read(options_.in_fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        const long n = term::read_now(options_.in_fd, inbuf_, chunk);
+        if (n < 0) {
             // The terminal is gone: the program ends as if its window closed.
             pacer_.close();
             return;
         }
-        inbuf_.append(buf, static_cast<std::size_t>(n));
+        if (n == 0) return;
         last_input_ = Clock::now();
-        if (static_cast<std::size_t>(n) < sizeof buf) return;
+        if (static_cast<std::size_t>(n) < chunk) return;
     }
 }
 
@@ -398,14 +385,7 @@ std::string TerminalBackend::picture_bytes() {
 
 // ---------------------------------------------------------------- sound and time
 
-void TerminalBackend::speaker(double at_ms, float hz) {
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (sound_) sound_->speaker(at_ms, hz);
-#else
-    (void)at_ms;
-    (void)hz;
-#endif
-}
+void TerminalBackend::speaker(double at_ms, float hz) { sound_.speaker(at_ms, hz); }
 
 void TerminalBackend::sleep_until(double now_ms) {
     if (!std::isfinite(now_ms) || finished_) return;
@@ -437,19 +417,14 @@ void TerminalBackend::start_program(std::string_view name) {
     // The new program's clock starts at 0 now; the screen stays as it is
     // until the program draws on it.
     pacer_.restart();
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (sound_) sound_->restart_clock();
-#endif
+    sound_.restart_clock();
 }
 
 void TerminalBackend::finish(double now_ms) {
     (void)now_ms;
     if (finished_) return;
     finished_ = true;
-#ifdef ZORBLATT_HAVE_SDL_AUDIO
-    if (sound_) sound_->drain();
-    sound_.reset();
-#endif
+    sound_.close();
     session_->restore();
 }
 
