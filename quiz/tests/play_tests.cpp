@@ -177,9 +177,9 @@ TEST(QuizResults, EarlyStops) {
     const Case cases[] = {
         {"<Enter><Esc>", 0, 0, 0},
         {keys_to_question(20) + "<Esc>", 19, 0, 19},
-        {keys_to_question(5) + "B<Esc>", 4, 1, 5},
-        {keys_to_question(20) + "A<Esc>", 20, 0, 20},
-        {keys_to_question(20) + "B<Esc>", 19, 1, 20},
+        {keys_to_question(5) + wrong_answer(5) + "<Esc>", 4, 1, 5},
+        {keys_to_question(20) + answer(20) + "<Esc>", 20, 0, 20},
+        {keys_to_question(20) + wrong_answer(20) + "<Esc>", 19, 1, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
