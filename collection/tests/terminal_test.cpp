@@ -373,9 +373,12 @@ TEST_F(Pane, LinuxConsoleGetsOnlyWhatItKnows) {
     EXPECT_NE(out.rfind("\x1b[2J"), std::string::npos);
 }
 
-TEST_F(Pane, ADumbTerminalIsNeverSentCursorSequences) {
+// A dumb terminal, or none named.
+class NoCursor : public Pane, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoCursor, NeverSentCursorSequences) {
     // Asked for cells, it is refused in one line that names the other ways.
-    start_captured("./quizzard --terminal=cells; echo status $?", 80, 24, "TERM=dumb");
+    start_captured(std::string(GetParam()) + " ./quizzard --terminal=cells; echo status $?", 80, 24, "COLORTERM=truecolor");
     ASSERT_TRUE(wait_for_text("status")) << screen();
     const std::string out = raw();
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << testing::PrintToString(out);
@@ -388,6 +391,8 @@ TEST_F(Pane, ADumbTerminalIsNeverSentCursorSequences) {
     EXPECT_NE(refusal.find("window"), std::string::npos) << screen();
     EXPECT_NE(screen().find("status 2"), std::string::npos) << screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, NoCursor, ::testing::Values("TERM=dumb", "unset TERM;"));
 
 TEST_F(Pane, NoTerminalSaysSoOnce) {
     start_in("./quizzard --terminal < /dev/null 2>&1 | cat; echo DONE", 80, 24);

@@ -223,6 +223,34 @@ TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
     b->finish(now);
 }
 
+TEST(TerminalBackend, RowsOutOfSightAreMarkedAndScrolledTo) {
+    FakeTerminal t(80, 24, {});
+    ASSERT_TRUE(t.ok());
+    auto b = open_on(t);
+    ASSERT_TRUE(b);
+    Frame f = text_frame(80);
+    f.cells[3] = {'T', 7, 0, false};             // the top row
+    f.cells[24 * 80 + 3] = {'Z', 7, 0, false};   // the bottom row, one too many
+    Sink sink;
+    double now = 0;
+    auto frame = [&] {
+        now += 1000.0 / 59.92;
+        b->present(f, false, now);
+        b->sleep_until(now);
+        b->poll_input(sink);
+    };
+    frame();
+    ASSERT_TRUE(t.wait_for("\xe2\x96\xbc"));  // a row below is out of sight
+    EXPECT_EQ(t.output().find("Z"), std::string::npos);
+    // Ctrl-] Down: the bottom row comes into sight, the top one goes.
+    t.type("\x1d\x1b[B");
+    for (int i = 0; i < 600 && t.output().find("\xe2\x96\xb2") == std::string::npos; ++i) frame();
+    EXPECT_NE(t.output().find("\xe2\x96\xb2"), std::string::npos);  // and one above
+    EXPECT_NE(t.output().find("Z"), std::string::npos);
+    EXPECT_TRUE(sink.keys.empty());
+    b->finish(now);
+}
+
 TEST(TerminalBackend, TooSmallTerminalSaysSoAndWaits) {
     FakeTerminal t(60, 20, {});
     ASSERT_TRUE(t.ok());
