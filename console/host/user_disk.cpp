@@ -53,16 +53,24 @@ std::string write_whole(const fs::path& p, const std::string& bytes) {
 // Where the user disk's update holds its lock, beside the copy.
 fs::path lock_path(const fs::path& user) { return user.parent_path() / "disk.lock"; }
 
-// One line a file copied: "SIZE TIME COPYSIZE COPYTIME NAME", the source's
-// stamp then the copy's as it was made. Lines that do not read so are
-// dropped (the list is then written again).
-struct Copied {
-    std::string source, copy;
-};
-
 std::map<std::string, Copied> read_copied_list(const fs::path& p, bool& garbage) {
+    return parse_copied_list(read_whole(p).value_or(""), garbage);
+}
+
+// What identifies the installed file a copy came from.
+std::string stamp_of(const fs::path& p, std::error_code& ec) {
+    const auto size = fs::file_size(p, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(p, ec);
+    if (ec) return {};
+    return std::to_string(size) + " " + std::to_string(static_cast<long long>(time.time_since_epoch().count()));
+}
+
+}  // namespace
+
+std::map<std::string, Copied> parse_copied_list(std::string_view text, bool& garbage) {
     std::map<std::string, Copied> copied;
-    std::istringstream lines(read_whole(p).value_or(""));
+    std::istringstream lines{std::string(text)};
     std::string line;
     garbage = false;
     auto number = [](const std::string& t) {
@@ -81,16 +89,11 @@ std::map<std::string, Copied> read_copied_list(const fs::path& p, bool& garbage)
     return copied;
 }
 
-// What identifies the installed file a copy came from.
-std::string stamp_of(const fs::path& p, std::error_code& ec) {
-    const auto size = fs::file_size(p, ec);
-    if (ec) return {};
-    const auto time = fs::last_write_time(p, ec);
-    if (ec) return {};
-    return std::to_string(size) + " " + std::to_string(static_cast<long long>(time.time_since_epoch().count()));
+std::string copied_list_text(const std::map<std::string, Copied>& copied) {
+    std::string text;
+    for (const auto& [name, c] : copied) text += c.source + " " + c.copy + " " + name + "\n";
+    return text;
 }
-
-}  // namespace
 
 fs::path installed_disk(const fs::path& self, const fs::path& relative) {
     std::error_code ec;
@@ -173,9 +176,7 @@ std::string update_user_disk(const fs::path& installed, const fs::path& user, st
         changed = true;
     }
     if (!changed) return {};
-    std::string text;
-    for (const auto& [name, c] : copied) text += c.source + " " + c.copy + " " + name + "\n";
-    if (auto problem = write_whole(list, text); !problem.empty())
+    if (auto problem = write_whole(list, copied_list_text(copied)); !problem.empty())
         return "cannot write " + zorblatt::quoted_text(list.string()) + ": " + problem;
     return {};
 }

@@ -8,9 +8,11 @@
 #include <console_host>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -22,6 +24,17 @@ std::filesystem::path installed_disk(const std::filesystem::path& self, const st
 // The user's copy: $XDG_DATA_HOME/zorblatt/disk, else
 // ~/.local/share/zorblatt/disk; empty when neither variable is set.
 std::filesystem::path user_disk_folder(const Environment& env);
+
+// The list of copies beside the user's copy: one line a file copied,
+// "SIZE TIME COPYSIZE COPYTIME NAME", the installed file's size and time, then
+// the copy's as it was made. Lines that do not read so are passed over and
+// `garbage` says there were some (the list is then written again without them).
+struct Copied {
+    std::string source, copy;  // "SIZE TIME" each
+    bool operator==(const Copied&) const = default;
+};
+std::map<std::string, Copied> parse_copied_list(std::string_view text, bool& garbage);
+std::string copied_list_text(const std::map<std::string, Copied>& copied);
 
 // Brings the user's copy up to date with the installed disk: copies every
 // file that the copy lacks or that is not the one it was copied from (a list
