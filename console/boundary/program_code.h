@@ -2,7 +2,7 @@
 // (never into the console, its back-ends or the host layer): a program
 // talks to the machine only through the console interface, so the host's
 // own ways to the screen, the clock, the environment, the process, files
-// and threads are poisoned here (host_calls.h), and so is the window's
+// and threads are poisoned here (common/host_calls.h), and so is the window's
 // library: a program that reaches for one does not compile.
 #pragma once
 

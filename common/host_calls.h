@@ -2,8 +2,8 @@
 // streams, the wall clock and the host's randomness, the environment, the
 // process, files and threads. Forced (through a boundary header) into code
 // that must reach the machine only through its own layer: the console
-// programs (program_code.h) and the file mover's DOS-side code
-// (traz/boundary/dos_code.h). Poisoning forbids the identifier itself, so
+// programs (console/boundary/program_code.h) and the file mover's DOS-side
+// code (traz/boundary/dos_code.h). Poisoning forbids the identifier itself, so
 // every standard header that declares one of these names is included
 // first: its own declarations stay valid, and a use after this is an error.
 #pragma once
