@@ -607,6 +607,26 @@ class Audit(Browser):
             self.driver.close()
             self.driver.switch_to.window(first)
 
+    def test_a_store_that_does_not_answer_is_said_and_passed_over(self):
+        # Another tab holds the store open and asks for it deleted: the delete
+        # waits, and so would every other tab's opening of it.
+        self.driver.get(self.base.replace("index.html", "manifest.webmanifest"))
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const r = indexedDB.open('/saved');
+            r.onsuccess = () => { window.held = r.result; indexedDB.deleteDatabase('/saved'); done(); };""")
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            self.open(mute="")
+            self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+            self.assertIn("does not answer", self.driver.execute_script(
+                "return document.getElementById('message').textContent"))
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+            self.driver.execute_script("window.held.close()")
+
     def test_a_refused_program_name_is_named(self):
         for value in ("", " ", "a/b", "../zorblatt", "x" * 17):
             with self.subTest(program=value):
