@@ -25,6 +25,8 @@ namespace {
 
 // Keys from a pipe are read no further ahead than this: the pipe holds the rest.
 constexpr std::size_t pipe_keys_ahead = 64;
+// A changing screen's text is read at most this often.
+constexpr double read_interval_ms = 50;
 
 class LinesBackend final : public Backend {
 public:
@@ -49,6 +51,7 @@ private:
     explicit LinesBackend(const LinesOptions& options) : options_(options), writer_(options.pacing) {}
     bool set_up();
     void service_signals();
+    void read_frame(double now);
     void write_rows(const std::vector<std::string>& rows);
     void write_line(const std::string& line);
     void read_input();
@@ -63,6 +66,8 @@ private:
     lines::RowWriter writer_;
     Frame frame_;
     bool have_frame_ = false;
+    bool unread_ = false;  // frame_ changed since its text was read
+    double last_read_ms_ = -1e9;
     bool finished_ = false;
     bool output_gone_ = false;
     int output_error_ = 0;  // why the lines could not be written, but for a reader gone
@@ -144,18 +149,28 @@ void LinesBackend::write_rows(const std::vector<std::string>& rows) {
 void LinesBackend::present(const Frame& frame, bool changed, double now_ms) {
     (void)now_ms;
     if (finished_) return;
-    const double now = pacer_.now_ms();
     if (!have_frame_ || changed || frame.cells != frame_.cells || frame.width != frame_.width ||
         frame.cursor != frame_.cursor) {
         frame_ = frame;
         have_frame_ = true;
-        const ScreenText text = read_screen(frame_);
-        std::vector<std::string> rows(ScreenText::rows);
-        for (int r = 0; r < ScreenText::rows; ++r) rows[static_cast<std::size_t>(r)] = text.row_text(r);
-        writer_.show(rows, now, text.selected_row(), frame_.cursor.row - 1);
+        unread_ = true;
     }
-    seen_waiting_ = waiting_since_.has_value();
+    // An animation is read a few times a second, not at every frame: its
+    // text is written only once it stands still anyway.
+    const double now = pacer_.now_ms();
+    if (unread_ && now - last_read_ms_ >= read_interval_ms) read_frame(now);
+    // The program waits with the screen as the writer has it.
+    seen_waiting_ = waiting_since_.has_value() && !unread_;
     write_rows(writer_.due(now));
+}
+
+void LinesBackend::read_frame(double now) {
+    const ScreenText text = read_screen(frame_);
+    std::vector<std::string> rows(ScreenText::rows);
+    for (int r = 0; r < ScreenText::rows; ++r) rows[static_cast<std::size_t>(r)] = text.row_text(r);
+    writer_.show(rows, now, text.selected_row(), frame_.cursor.row - 1);
+    unread_ = false;
+    last_read_ms_ = now;
 }
 
 // ---------------------------------------------------------------- keys
@@ -308,6 +323,7 @@ void LinesBackend::start_program(std::string_view name) {
 // could not be written.
 std::optional<std::string> LinesBackend::write_outputs(double now_ms) {
     (void)now_ms;
+    if (unread_) read_frame(pacer_.now_ms());
     write_rows(writer_.flush());
     if (output_error_ == 0) return std::nullopt;
     return std::string("cannot write the screen's lines: ") + std::strerror(output_error_);
@@ -317,6 +333,7 @@ void LinesBackend::finish(double now_ms) {
     (void)now_ms;
     if (finished_) return;
     finished_ = true;
+    if (unread_) read_frame(pacer_.now_ms());
     write_rows(writer_.flush());
     sound_.close();
     if (session_) session_->restore();
