@@ -1,0 +1,66 @@
+// The screen as rows of text for assistive technology: what the page keeps
+// beside its canvas (one element a row) and announces when it changed. The
+// text is the shared finder's (screen_text.h); this adds which rows mark
+// the screen's choice and when the rows have settled. Pure; builds natively
+// too, where it is tested.
+#pragma once
+
+#include <console_backend>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+inline constexpr int screen_rows_count = 25;
+
+struct ScreenRows {
+    // Each row's text in UTF-8, trailing blanks dropped: a text mode's
+    // characters as the text dump writes them; in graphics modes the
+    // characters the finder found (the cursor's underline set aside), a
+    // blank where it found none.
+    std::array<std::string, screen_rows_count> text;
+    // Bit r-1 set: row r marks the screen's choice (see screen_rows).
+    std::uint32_t selected = 0;
+    bool operator==(const ScreenRows&) const = default;
+};
+
+// The rows of a frame. A row marks a choice when it holds a pointer (the
+// triangles ► and ◄) or text in reverse video (a dark character on a
+// lighter background that is not the screen's own), and it is an item of a
+// list: its text starts in the column where two other rows' texts start. A
+// screen that so marks one or two items marks its choice; a mark on more
+// items is only a style and selects nothing. Pointers win over reverse
+// video.
+ScreenRows screen_rows(const Frame& frame);
+
+// Follows the rows from frame to frame: says when they changed, and when
+// they have then stood still for settle_frames frames.
+class ScreenRowsFeed {
+public:
+    explicit ScreenRowsFeed(int settle_frames) : settle_frames_(settle_frames) {}
+
+    struct Step {
+        bool changed = false;  // the rows differ from the last frame's
+        bool settled = false;  // unchanged for settle_frames since they last changed
+    };
+    // One presented frame; `changed` as the core says (false: the same picture).
+    Step frame(const Frame& frame, bool changed);
+    // Something happened that may change the screen (a key): the rows
+    // settle again settle_frames after it, changed or not.
+    void touch() { still_ = 0; }
+
+    const ScreenRows& rows() const { return rows_; }
+    // The frames seen so far.
+    long frames() const { return frames_; }
+
+private:
+    int settle_frames_;
+    long frames_ = 0;
+    ScreenRows rows_;
+    bool have_rows_ = false;
+    int still_ = -1;  // frames since the rows changed; -1 once settled
+};
+
+}  // namespace console
