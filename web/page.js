@@ -11,8 +11,12 @@
 //   keylog         list every key text handed to a program in Module.keysGiven (tests)
 //   audiolog       list every chunk of the speaker's stream in Module.audioGiven (tests)
 //   dump           Module.dump(NAME) writes the screen as a run's <snap:NAME>
-//                  does, when the program next looks for a key with none
-//                  waiting; Module.dumped(NAME) gives its text (tests)
+//                  does, at the first frame after the program looked for a
+//                  key with none waiting; Module.dumped(NAME) gives its text,
+//                  Module.dumpedRows[NAME] the screen's rows for screen readers
+//                  at that frame (tests)
+//   textlog        list every change of the screen's text for screen readers and
+//                  every announcement in Module.screenTextLog (tests)
 // and for tests, a headless run with virtual time that never sleeps:
 //   run=headless&keys=SCRIPT[&name=CASE][&chain=follow|stop][&adapter=mono][&disk=kept]
 // whose dumps (CASE.txt, CASE.png, CASE-SNAP.*) and trace (CASE.trace) the
@@ -46,6 +50,7 @@
   var kept = !headless || params.get("disk") === "kept";
   if (params.has("keylog")) Module["keysGiven"] = [];
   if (params.has("audiolog")) Module["audioGiven"] = [];
+  if (params.has("textlog")) Module["screenTextLog"] = [];
   var caseName = params.get("name") || "run";
   if (!/^[A-Za-z0-9_]{1,64}$/.test(caseName)) caseName = "run";
   var out = "/run/out";
@@ -153,6 +158,7 @@
   });
 
   if (params.has("dump")) {
+    Module["dumpedRows"] = {};
     Module["dump"] = function (name) {
       var buffer = Module["_zb_snap_name_buffer"]();
       stringToUTF8(name, buffer, 64);

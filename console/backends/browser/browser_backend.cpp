@@ -3,6 +3,7 @@
 #include "browser_key_map.h"
 #include "pacer.h"
 #include "picture.h"
+#include "screen_rows.h"
 #include "speaker_synth.h"
 
 #include <emscripten.h>
@@ -23,6 +24,14 @@ void zb_page_program(const char* name);
 void zb_page_muted(int muted);
 void zb_page_toggle_fullscreen();
 void zb_page_key_given(const char* text, int length);
+void zb_page_leave_screen();
+// The screen's text (screen_text.js): the rows, joined by line breaks, and
+// the rows that mark a choice (bit r-1 for row r); then that they settled.
+// frame: the frames presented so far (for the page's tests).
+void zb_page_rows(const char* text, int length, int selected, double frame);
+void zb_page_rows_settled(double frame);
+// For the page's tests: a dump the page asked for was written.
+void zb_page_snapped(const char* name);
 int zb_page_sleep(double ms, int keys_wake);  // 1: woken early by a key
 int zb_audio_rate();
 double zb_audio_frame();
@@ -46,6 +55,11 @@ constexpr double max_busy_ms = 50;
 constexpr int idle_after_frames = 30;
 constexpr double idle_lead_ms = 500;
 
+// The screen's text is announced once it has stood still this long (half a
+// second), so that a scrolling strip or an animation is not read out frame
+// by frame.
+constexpr int text_settle_frames = 30;
+
 class BrowserBackend;
 BrowserBackend* active = nullptr;
 
@@ -67,6 +81,7 @@ public:
 
     void present(const Frame& frame, bool changed, double now_ms) override {
         now_ms_ = now_ms;
+        show_text(frame, changed);
         if (have_shown_ && !changed) {
             ++still_frames_;
             return;
@@ -104,17 +119,28 @@ public:
     void poll_input(InputSink& sink) override {
         const InputSink::Moment moment = sink.moment();
         now_ms_ = moment.now_ms;
+        // A dump the page asked for is the screen the program waits on, as
+        // a key script's snap. It is written at the first frame's time after
+        // the program looked for a key with none waiting, where the display
+        // is the frame just presented: the page notes the screen's text of
+        // that frame beside it.
+        if (!moment.looking && waiting_ && !pacer_.keys_waiting()) {
+            for (const auto& name : snaps_) {
+                sink.snap(name);
+                zb_page_snapped(name.c_str());
+            }
+            snaps_.clear();
+        }
         // False too when keys are handed over now.
-        waiting_ = moment.looking && moment.buffer_empty && !pacer_.keys_waiting();
-        for (auto& k : pacer_.take_keys()) {
+        if (moment.looking) waiting_ = moment.buffer_empty && !pacer_.keys_waiting();
+        auto keys = pacer_.take_keys();
+        if (!keys.empty()) {
+            waiting_ = false;
+            text_.touch();
+        }
+        for (auto& k : keys) {
             zb_page_key_given(k.data(), static_cast<int>(k.size()));
             sink.key(std::move(k));
-        }
-        // A dump the page asked for is the screen the program waits on, as
-        // a key script's snap.
-        if (waiting_) {
-            for (const auto& name : snaps_) sink.snap(name);
-            snaps_.clear();
         }
     }
 
@@ -165,6 +191,7 @@ public:
             switch (down.command) {
                 case PageCommand::toggle_fullscreen: zb_page_toggle_fullscreen(); break;
                 case PageCommand::toggle_mute: toggle_mute(); break;
+                case PageCommand::leave_screen: zb_page_leave_screen(); break;
                 case PageCommand::none: break;
             }
         }
@@ -194,6 +221,20 @@ public:
 private:
     void add_key(std::string text) {
         pacer_.add_key(std::move(text));
+    }
+
+    // The screen's text beside the canvas: the rows when they change, and
+    // the moment they have settled.
+    void show_text(const Frame& frame, bool changed) {
+        const auto step = text_.frame(frame, changed);
+        if (step.changed) {
+            const auto& rows = text_.rows().text;
+            std::string joined = rows[0];
+            for (std::size_t r = 1; r < rows.size(); ++r) joined += '\n' + rows[r];
+            zb_page_rows(joined.data(), static_cast<int>(joined.size()), static_cast<int>(text_.rows().selected),
+                         static_cast<double>(text_.frames()));
+        }
+        if (step.settled) zb_page_rows_settled(static_cast<double>(text_.frames()));
     }
 
     // Gives the page its event loop for ms; true when a key ended it early.
@@ -266,9 +307,11 @@ private:
     int still_frames_ = 0;   // frames presented unchanged since the last change
     std::vector<std::uint8_t> rgba_;
 
+    ScreenRowsFeed text_{text_settle_frames};
+
     PageKeyTranslator translator_;
     std::vector<std::string> snaps_;
-    bool waiting_ = false;  // at the last poll: the program looked for a key, and none was waiting
+    bool waiting_ = false;  // at its last look for a key the program found none waiting
 
     std::unique_ptr<SpeakerSynth> synth_;
     std::optional<AudioClock> clock_;

@@ -141,6 +141,7 @@ PageCommand page_command(const PageKey& k) {
     const bool alt = k.left_alt || k.right_alt;
     if ((k.code == "Enter" || k.code == "NumpadEnter") && alt && !k.ctrl) return PageCommand::toggle_fullscreen;
     if (k.code == "F12" && !k.shift && !k.ctrl && !alt && !k.meta) return PageCommand::toggle_mute;
+    if (page_key_text(k) == "\x1d") return PageCommand::leave_screen;
     return PageCommand::none;
 }
 

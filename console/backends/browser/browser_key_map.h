@@ -25,9 +25,12 @@ struct PageKey {
 };
 
 // Keys the page keeps for itself.
-enum class PageCommand { none, toggle_fullscreen, toggle_mute };
+enum class PageCommand { none, toggle_fullscreen, toggle_mute, leave_screen };
 
-// Alt+Enter toggles full screen, F12 alone toggles the sound.
+// Alt+Enter toggles full screen, F12 alone toggles the sound, and the key
+// that types Ctrl-] (29) moves the focus from the screen to the page's
+// controls, as the terminal's Ctrl-] leads out of its screen: Tab itself
+// belongs to the program.
 PageCommand page_command(const PageKey& key);
 
 // The key text for a keydown; empty when it gives no key.

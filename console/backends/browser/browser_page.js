@@ -2,7 +2,8 @@
 // the canvas, the sound stream, the keyboard and the page's buttons.
 //
 // The page hands over its elements as Module.screen = {box, canvas, mute,
-// fullscreen} (any may be missing). The canvas holds one pixel per mode
+// fullscreen, input, text, news} (any may be missing; input takes a phone's
+// keyboard, text and news are screen_text.js's). The canvas holds one pixel per mode
 // pixel and is scaled by CSS (image-rendering: pixelated) to 640m x 480m
 // device pixels for the largest whole m that fits (smoothed where less than
 // 1 fits), inside a box of the
@@ -155,6 +156,16 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The browser's keys go to the program while the screen (or the input
+    // that takes a phone's keyboard) has the focus, or nothing on the page
+    // has; on the page's controls they do what they do in any page.
+    onWindowKeyDown: function (e) {
+      var a = document.activeElement, s = ZB.screen || {};
+      if (!a || a === document.body || a === document.documentElement || a === s.canvas || a === s.box || a === s.input) {
+        ZB.onKeyDown(e);
+      }
+    },
+
     onKeyDown: function (e) {
       ZB.startAudio();
       stringToUTF8(e.code || "", Module["_zb_key_code_buffer"](), 64);
@@ -228,7 +239,7 @@ mergeInto(LibraryManager.library, {
     ZB.showMuted();
     if (ZB.listening) return;
     ZB.listening = true;
-    window.addEventListener("keydown", ZB.onKeyDown, true);
+    window.addEventListener("keydown", ZB.onWindowKeyDown, true);
     window.addEventListener("keyup", ZB.onKeyUp, true);
     window.addEventListener("blur", ZB.onBlur);
     window.addEventListener("pointerdown", ZB.onPointer, true);
@@ -251,7 +262,7 @@ mergeInto(LibraryManager.library, {
   zb_page_detach: function () {
     if (!ZB.listening) return;
     ZB.listening = false;
-    window.removeEventListener("keydown", ZB.onKeyDown, true);
+    window.removeEventListener("keydown", ZB.onWindowKeyDown, true);
     window.removeEventListener("keyup", ZB.onKeyUp, true);
     window.removeEventListener("blur", ZB.onBlur);
   },
@@ -297,6 +308,7 @@ mergeInto(LibraryManager.library, {
     var codes = [];
     for (var i = 0; i < length; ++i) codes.push(HEAPU8[text + i]);
     log.push(codes);
+    if (Module["screenTextLog"]) Module["screenTextLog"].push({ key: codes });
   },
 
   zb_audio_rate__deps: ["$ZB"],

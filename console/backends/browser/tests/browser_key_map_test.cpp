@@ -216,6 +216,8 @@ TEST(PageKeyMap, EventSequences) {
         {"arrows repeat", {D("ArrowUp", "ArrowUp"), Rep("ArrowUp", "ArrowUp")}, {ext(72), ext(72)}, 2},
         {"Alt+Enter and F12 are the page's", {D("AltLeft", "Alt", true), D("Enter", "Enter", true), U("AltLeft"), D("F12", "F12")},
          {}, 3},
+        {"Ctrl-] leaves the screen: no key, and Tab stays the program's",
+         {D("ControlLeft", "Control"), {Event::down, "BracketRight", "]", false, false, true}, D("Tab", "Tab")}, {chr(9)}, 2},
         {"a modifier alone and the desktop's keys go to the browser",
          {D("ShiftLeft", "Shift"), {Event::down, "MetaLeft", "Meta"}}, {}, 0},
     };
@@ -245,6 +247,9 @@ TEST(PageKeyMap, EventSequences) {
     EXPECT_EQ(t.key_down({"KeyQ", "@"}, false, true, false).text, "@");
     EXPECT_EQ(t.key_down({"Enter", "Enter"}, true, false, false).command, PageCommand::toggle_fullscreen);
     EXPECT_EQ(t.key_down({"F12", "F12"}, false, false, false).command, PageCommand::toggle_mute);
+    PageKey ctrl_bracket{"BracketRight", "]"};
+    ctrl_bracket.ctrl = true;
+    EXPECT_EQ(t.key_down(ctrl_bracket, false, false, false).command, PageCommand::leave_screen);
 }
 
 }  // namespace
