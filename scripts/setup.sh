@@ -6,6 +6,16 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten chromium chromium-driver python3-selenium python3-pil tmux xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian"
 
+# The page tests' npm packages (axe-core, test-only), as web/tests/package-lock.json pins them.
+dir="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -e "$dir/web/tests/node_modules/axe-core/axe.min.js" ]; then
+    if command -v npm >/dev/null 2>&1; then
+        (cd "$dir/web/tests" && npm ci --no-audit --no-fund --loglevel=error)
+    else
+        echo "The page's tests need npm (with Node.js) to install axe-core in web/tests." >&2
+    fi
+fi
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

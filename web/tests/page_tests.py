@@ -5,7 +5,9 @@ The same key scripts run natively (the disk's programs, headless) and in the
 page (its headless run) and must give the same text dumps, the same pictures
 pixel for pixel and the same trace. Real key events reach the program as the
 PC's keys, main.pac's marker outlives a reload, and the page says what it
-cannot do.
+cannot do. The screen's text reaches the accessibility tree as rows equal to
+the text dumps, changes are announced once the screen is still, and axe-core
+finds nothing to fault.
 
     web/tests/page_tests.py [--site build-web/web/site] [--disk build/disk]
 """
@@ -16,6 +18,7 @@ import functools
 import importlib.machinery
 import http.server
 import io
+import json
 import os
 import re
 import shutil
@@ -48,7 +51,64 @@ WALKS = [
 
 SITE = os.path.join(ROOT, "build-web", "web", "site")
 DISK = os.path.join(ROOT, "build", "disk")
+AXE = os.path.join(ROOT, "web", "tests", "node_modules", "axe-core", "axe.min.js")
 WAIT_S = 60
+
+# The frames the screen's text stands still before the page announces it.
+SETTLE_FRAMES = 30
+
+# The keys of the key scripts as the browser reports them: code, key, keyCode.
+NAMED_KEYS = {
+    "enter": ("Enter", "Enter", 13), "esc": ("Escape", "Escape", 27), "tab": ("Tab", "Tab", 9),
+    "backspace": ("Backspace", "Backspace", 8), "space": ("Space", " ", 32),
+    "up": ("ArrowUp", "ArrowUp", 38), "down": ("ArrowDown", "ArrowDown", 40),
+    "left": ("ArrowLeft", "ArrowLeft", 37), "right": ("ArrowRight", "ArrowRight", 39),
+    "home": ("Home", "Home", 36), "end": ("End", "End", 35), "pgup": ("PageUp", "PageUp", 33),
+    "pgdn": ("PageDown", "PageDown", 34), "ins": ("Insert", "Insert", 45), "del": ("Delete", "Delete", 46),
+}
+NAMED_KEYS.update({"f%d" % n: ("F%d" % n, "F%d" % n, 111 + n) for n in range(1, 13)})
+MODIFIERS = {"shift": ("ShiftLeft", "Shift", 16, 8), "ctrl": ("ControlLeft", "Control", 17, 2),
+             "alt": ("AltLeft", "Alt", 18, 1)}
+
+
+def character_key(c):
+    """A typed character as (code, key, keyCode, shifted)."""
+    if c.isascii() and c.isalpha():
+        return "Key" + c.upper(), c, ord(c.upper()), c.isupper()
+    if c.isdigit():
+        return "Digit" + c, c, ord(c), False
+    if c == " ":
+        return "Space", " ", 32, False
+    if c == "<":
+        return "Comma", "<", 188, True
+    raise ValueError("no key for %r in the page's tests" % c)
+
+
+def script_steps(script):
+    """A key script as steps: ("key", modifiers, key) with key (code, key,
+    keyCode, shifted) or ("alt-code", number), ("snap", NAME), ("wait", MS)."""
+    steps = []
+    for token in re.findall(r"<[^>]+>|[^\n]", script):
+        if not token.startswith("<"):
+            steps.append(("key", [], character_key(token)))
+            continue
+        name = token[1:-1]
+        lower = name.lower()
+        if lower.startswith("snap:"):
+            steps.append(("snap", name[5:]))
+        elif lower.startswith("wait:"):
+            steps.append(("wait", int(name[5:])))
+        elif lower == "lt":
+            steps.append(("key", [], character_key("<")))
+        elif re.fullmatch(r"alt-\d+", lower):
+            steps.append(("alt-code", int(lower[4:])))
+        else:
+            *mods, base = lower.split("-")
+            if base in NAMED_KEYS:
+                steps.append(("key", mods, NAMED_KEYS[base] + (False,)))
+            else:
+                steps.append(("key", mods, character_key(name.split("-")[-1])))
+    return steps
 
 
 def data_files(disk):
@@ -198,6 +258,85 @@ class Page(Browser):
             self.press(*p[:3], modifier, *p[3:])
         self.key("keyUp", code, key_name, vk, 0, 1)
 
+    def type_step(self, step):
+        """Types one key of a key script with real key events."""
+        if step[0] == "alt-code":
+            digits = [("Numpad" + d, d, 96 + int(d), 3) for d in str(step[1])]
+            self.held("AltLeft", "Alt", 18, 1, digits)
+            return
+        _, mods, (code, key_name, vk, shifted) = step
+        held = [MODIFIERS[m] for m in mods] + ([MODIFIERS["shift"]] if shifted and "shift" not in mods else [])
+        flags = 0
+        for mcode, mkey, mvk, bit in held:
+            flags |= bit
+            self.key("rawKeyDown", mcode, mkey, mvk, flags, 1)
+        self.press(code, key_name, vk, flags)
+        for mcode, mkey, mvk, bit in reversed(held):
+            flags &= ~bit
+            self.key("keyUp", mcode, mkey, mvk, flags, 1)
+
+    def type_script(self, script):
+        for step in script_steps(script):
+            self.type_step(step)
+
+    def open_live(self, program, **more):
+        """The program in the page as a visitor has it, from a fresh start,
+        with the key and screen-text logs."""
+        self.open(fresh="", program=program, mute="", keylog="", textlog="", **more)
+        self.wait_for("return location.search.indexOf('fresh') < 0 && window.zorblattFirstFrame !== undefined",
+                      "the first frame of " + program)
+
+    def wait_still(self, keys):
+        """Waits until the program has read `keys` keys and its screen's text
+        has then stood still (the page says so after every key and change)."""
+        return self.wait_for(
+            "var given = Module.keysGiven, log = Module.screenTextLog;"
+            "if (given.length < %d) return null;"
+            "for (var i = log.length - 1; i >= 0; --i) {"
+            "  if (log[i].settled !== undefined) return log;"
+            "  if (log[i].rows || log[i].key) return null;"
+            "}"
+            "return null;" % keys, "a still screen after %d keys" % keys)
+
+    def ax_tree(self):
+        """The page's accessibility tree as Chromium gives it to assistive
+        technology: (role, name, properties, text below) of each node, in order."""
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        by_id = {n["nodeId"]: n for n in nodes}
+
+        def text(n):
+            if n.get("role", {}).get("value") == "StaticText":
+                return [n.get("name", {}).get("value", "")]
+            return [t for c in n.get("childIds", []) if c in by_id for t in text(by_id[c])]
+
+        out = []
+        for n in nodes:
+            if n.get("ignored"):
+                continue
+            props = {p["name"]: p["value"].get("value") for p in n.get("properties", [])}
+            out.append((n.get("role", {}).get("value"), n.get("name", {}).get("value", ""), props, text(n)))
+        return out
+
+    def ax_options(self):
+        """The screen's rows in the tree: (name, selected) of each option."""
+        return [(name.strip(), props.get("selected")) for role, name, props, _ in self.ax_tree() if role == "option"]
+
+    def ax_news(self):
+        """What the live region holds, line by line."""
+        regions = [t for role, _, props, t in self.ax_tree() if props.get("live") == "polite" and role != "StaticText"]
+        self.assertTrue(regions, "a live region")
+        return [line.strip() for line in regions[0] if line.strip()]
+
+    def wait_options(self, condition, what):
+        deadline = time.monotonic() + WAIT_S
+        while time.monotonic() < deadline:
+            options = self.ax_options()
+            if condition([name for name, _ in options]):
+                return options
+            time.sleep(0.05)
+        self.fail("the accessibility tree did not get " + what + ": " + repr(self.ax_options()))
+
     def test_real_keys_reach_the_program_as_the_pcs_keys(self):
         self.open(program="tintomat", keylog="", mute="")
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
@@ -281,6 +420,208 @@ class Page(Browser):
         bump_down(3)
         time.sleep(1.5)
         self.assertEqual(self.driver.execute_script("return Module.audioGiven.length"), before)
+
+    # ---- the screen's text for assistive technology
+
+    def test_the_rows_are_the_text_dump_of_the_same_moment(self):
+        # Each walk typed with real keys into the page as a visitor has it.
+        # At each snap, once the rows show what the native run's dump of it
+        # shows, a dump is written at that very frame and compared with the
+        # rows of the same moment.
+        for program, keys_file, chain in WALKS:
+            with self.subTest(walk=keys_file):
+                with open(os.path.join(ROOT, keys_file), encoding="utf-8") as f:
+                    keys = f.read()
+                name = os.path.basename(keys_file)[:-len(".keys")]
+                work = scratch_disk()
+                try:
+                    native = native_run(program, keys, chain, name, work)[1]
+                finally:
+                    shutil.rmtree(work)
+                self.open_live(program, dump="")
+                typed = 0
+                for step in script_steps(keys):
+                    if step[0] in ("key", "alt-code"):
+                        self.type_step(step)
+                        typed += 1
+                        # As a person types: each key taken before the next.
+                        self.wait_for("return Module.keysGiven.length >= %d" % typed, "key %d taken" % typed)
+                    elif step[0] == "snap":
+                        expected = native["%s-%s.txt" % (name, step[1])].decode("utf-8")
+                        self.snap_when_rows_show(step[1], expected)
+                        dump, rows = self.wait_for(
+                            "var n = %s; return Module.dumped(n) !== null && [Module.dumped(n), Module.dumpedRows[n]]"
+                            % json.dumps(step[1]), "the screen of the native dump %s:\n%s" % (step[1], expected))
+                        self.assert_rows_are_the_dump(rows, dump, "%s at %s" % (keys_file, step[1]))
+
+    def snap_when_rows_show(self, name, dump):
+        """Has the page ask for the dump NAME at the first frame whose rows
+        show what `dump` shows (by assert_rows_are_the_dump's rule): it is
+        written once the program then looks for a key."""
+        self.driver.execute_script("""
+            var name = arguments[0], dump = arguments[1].split("\\n");
+            var graphics = dump.join("").indexOf("\\u00b7") >= 0;
+            function shows(rows) {
+              if (!graphics) return rows.join("\\n") + "\\n" === dump.join("\\n");
+              return dump.every(function (line, r) {
+                for (var c = 0; c < line.length; ++c) {
+                  if (/[A-Za-z0-9]/.test(line[c]) && (rows[r] || "")[c] !== line[c]) return false;
+                }
+                return true;
+              });
+            }
+            Module.snapWhen = function (rows) {
+              if (!shows(rows)) return null;
+              Module.snapWhen = null;
+              return name;
+            };
+            var rows = Array.from(document.querySelectorAll("#screen-text [role=option]"), function (r) {
+              return r.textContent; });
+            if (shows(rows)) { Module.snapWhen = null; Module.dump(name); }
+            """, name, dump)
+
+    def assert_rows_are_the_dump(self, rows, dump, what):
+        """A text mode's rows are its dump. A graphics dump holds the cells
+        whose lit pixels draw a character exactly and a dot for the others,
+        where the rows hold what the finder found (text off the grid, in
+        boxes, in two colours) and no blocks or lines of a picture: each
+        letter and digit of the dump is in the rows in its place."""
+        rows, dump = rows.split("\n"), dump.split("\n")
+        self.assertEqual(len(rows), len(dump), what)
+        if "\u00b7" not in "".join(dump):
+            self.assertEqual(rows, dump, what)
+            return
+        for r, (row, line) in enumerate(zip(rows, dump)):
+            for c, ch in enumerate(line):
+                if ch.isascii() and ch.isalnum():
+                    self.assertEqual(row[c:c + 1], ch, "%s: row %d column %d\n%s\n%s" % (what, r + 1, c + 1, line, row))
+
+    def test_the_quiz_reads_as_text_and_says_what_changed(self):
+        self.open_live("quizzard")
+        question = "How do you spell relief?"
+        answers = ["A. R E L I F E", "B. R E L E E F", "C. R E L E I F", "D. No more ZORBLATT!"]
+        self.type_script("<Enter>")
+        options = self.wait_options(lambda names: question in names and answers[3] in names, "the first question")
+        names = [name for name, _ in options]
+        for answer in answers:
+            self.assertIn(answer, names)
+        self.assertEqual(len(options), 25, "one option a row")
+        self.wait_still(1)
+        self.assertIn(question, self.ax_news())
+
+        self.type_script("A")
+        self.wait_options(lambda names: "Press <ESC> to quit, <Space Bar> to continue." in names, "the answer")
+        log = self.wait_still(2)
+        after_key = max(i for i, e in enumerate(log) if "key" in e)
+        news = [line for e in log[after_key:] if "news" in e for line in e["news"]]
+        self.assertEqual(self.ax_news(), [e for e in log if "news" in e][-1]["news"], "the live region's last words")
+        for changed in ["Press [A] [B] [C] [D] <A>", "WRONG", "The correct answer is: D",
+                        "Press <ESC> to quit, <Space Bar> to continue.", "Selected: D. NO MORE ZORBLATT!"]:
+            self.assertIn(changed, news)
+        for unchanged in [question, "Question # 1", "Press <ESC> to quit."] + answers:
+            self.assertNotIn(unchanged, news)
+        self.assertEqual([name for name, selected in self.ax_options() if selected], ["D. NO MORE ZORBLATT!"])
+
+        with open(os.path.join(ROOT, "scenarios", "quizzard", "all_wrong-q02.txt"), encoding="utf-8") as f:
+            second = f.read().split("\n")[4].strip()
+        self.type_script("<Space>")
+        options = self.wait_options(lambda names: second in names, "the second question")
+        self.assertNotIn(question, [name for name, _ in options])
+        self.assertEqual([name for name, selected in options if selected], [])
+
+    def test_the_menu_scrolls_its_entries_and_says_so_once_still(self):
+        # The menu marks no choice: its entries are a list that the arrows
+        # scroll, one row a pass, until its end.
+        self.open_live("zorblatt")
+        self.wait_options(lambda names: "Nine entries. Choose one wisely." in names, "the menu")
+        start = len(self.wait_still(0))
+        options = self.ax_options()
+        self.assertIn("ZORBLATT MAIN MENU", [name for name, _ in options])
+        self.assertEqual([name[0] for name, _ in options if re.match(r"[a-i] [a-z]{5,} ", name)], list("abcde"))
+        self.assertEqual([name for name, selected in options if selected], [])
+        self.type_script("<Down>")
+        self.wait_options(lambda names: "i fakecred who to blame, roughly" in names, "the last entry")
+        scroll = self.wait_still(1)[start:]
+        options = self.ax_options()
+        self.assertEqual([name[0] for name, _ in options if re.match(r"[a-i] [a-z]{5,} ", name)], list("fghi"))
+        changes = [e["frame"] for e in scroll if "rows" in e]
+        news = [e for e in scroll if "news" in e]
+        self.assertGreater(len(changes), 10, "the list scrolls row by row")
+        self.assertEqual(len(news), 1, "one announcement, once the list stopped")
+        self.assertGreaterEqual(news[0]["frame"] - changes[-1], SETTLE_FRAMES)
+        self.assertIn("i fakecred who to blame, roughly", news[0]["news"])
+        self.assertNotIn("The keys, and what they do:", news[0]["news"])
+
+    def test_a_moving_choice_is_the_selected_row(self):
+        # The colour chart marks the chosen colours with pointers: F3 moves
+        # the foreground's from white to gray.
+        self.open_live("tintomat")
+        self.type_script("n8")
+        options = self.wait_options(lambda names: "Hueglimmero" in " ".join(names), "the colour chart")
+        self.wait_still(2)
+        self.assertEqual([name.split("\u2590")[0] for name, selected in self.ax_options() if selected], ["black", "white"])
+        self.type_script("<F3>")
+        self.wait_still(3)
+        self.assertEqual([name.split("\u2590")[0] for name, selected in self.ax_options() if selected], ["black"])
+        self.assertTrue([line for line in self.ax_news() if line.startswith("Selected: black\u2590\u25c4B")
+                         and "gray\u2590\u25c4F" in line], "the move announced as a selection")
+
+    def test_an_animated_screen_is_announced_only_once_still(self):
+        # The maze's generation screen counts for seconds, frame by frame.
+        self.open_live("mazelock")
+        self.type_script("1")
+        log = self.wait_for("var log = Module.screenTextLog; return log.some(function (e) {"
+                            "  return e.news && e.news.join(' ').indexOf('Whoops') >= 0; }) ? log : null",
+                            "the generation screen's pause")
+        changes = [e["frame"] for e in log if "rows" in e]
+        news = [e for e in log if "news" in e]
+        counting = [b - a for a, b in zip(changes, changes[1:]) if b - a < SETTLE_FRAMES]
+        self.assertGreater(len(counting), 20, "the counter runs frame by frame")
+        for e in news:
+            self.assertFalse([f for f in changes if e["frame"] - SETTLE_FRAMES < f <= e["frame"]],
+                             "announced %s while the screen changed" % e["news"])
+        pause = [e for e in news if "Whoops, where was I?" in e["news"]][0]
+        self.assertEqual(len([line for line in pause["news"] if line.startswith("Calculating")]), 1)
+
+    def test_a_key_that_changes_nothing_announces_nothing(self):
+        self.open_live("quizzard")
+        self.type_script("<Enter>")
+        log = self.wait_still(1)
+        before = len([e for e in log if "news" in e])
+        self.type_script("x")  # not an answer
+        log = self.wait_still(2)
+        self.assertEqual(len([e for e in log if "news" in e]), before)
+
+    def test_tab_is_the_programs_and_ctrl_bracket_leaves_the_screen(self):
+        self.open_live("tintomat")
+        self.type_script("n8<Tab>")
+        self.wait_for("return Module.keysGiven.length >= 3", "the keys")
+        self.assertEqual(self.driver.execute_script("return Module.keysGiven[2]"), [9])
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "screen")
+        self.held("ControlLeft", "Control", 17, 2, [("BracketRight", "]", 221)])
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "mute")
+        # On the page's controls, keys are the page's: Enter presses the button.
+        given = self.driver.execute_script("return Module.keysGiven.length")
+        self.press("Enter", "Enter", 13)
+        self.wait_for("return document.getElementById('mute').getAttribute('aria-pressed') === 'true'", "muted")
+        self.assertEqual(self.driver.execute_script("return Module.keysGiven.length"), given)
+
+    def test_axe_finds_no_violation(self):
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        for program, keys, shows in [("zorblatt", "", "The keys, and what they do:"), ("quizzard", "<Enter>", "Question # 1"),
+                                     ("glittrix", "x", "You are in a cave.")]:
+            with self.subTest(program=program):
+                self.open_live(program)
+                self.type_script(keys)
+                self.wait_options(lambda names: any(shows in n for n in names), program + "'s screen")
+                self.driver.execute_script(axe)
+                result = self.driver.execute_async_script(
+                    "var done = arguments[arguments.length - 1];"
+                    "axe.run(document).then(function (r) { done(r.violations.map(function (v) {"
+                    "  return v.id + ': ' + v.help + ' ' + v.nodes.map(function (n) { return n.html; }).join(' | ');"
+                    "})); }, function (e) { done(['axe failed: ' + e]); });")
+                self.assertEqual(result, [], program)
 
     def test_the_marker_outlives_a_reload(self):
         # Natively: the menu's choice of the quiz leaves its marker on the
@@ -730,6 +1071,8 @@ def main():
     for path in (os.path.join(SITE, "zorblatt.wasm"), os.path.join(DISK, "zorblatt")):
         if not os.path.exists(path):
             sys.exit("no %s: build the native and the browser version first" % path)
+    if not os.path.exists(AXE):
+        sys.exit("no %s: scripts/setup.sh installs it" % AXE)
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     failed = len(result.failures) + len(result.errors)
     print("%d passed, %d failed" % (result.testsRun - failed, failed))
