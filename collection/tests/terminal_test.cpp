@@ -304,6 +304,19 @@ TEST_F(Pane, AdventureAt80x24KeepsTheLineTypedInSight) {
     }
 }
 
+TEST_F(Pane, MenuAt80x24ShowsAllItsText) {
+    // Its graphics screen, fitted into 24 rows without losing a character.
+    start_in("./zorblatt", 80, 24);
+    ASSERT_TRUE(wait_for_text("idiot", 60)) << screen();
+    ASSERT_TRUE(wait_for_text("Nothing here is urgent.")) << screen();
+    const std::string s = screen();
+    for (const char* text : {"ZORBLATT", "MAIN MENU", "back to the top of it", "leave, if you must", "Nine entries.",
+                             "zilwok"}) {
+        EXPECT_NE(s.find(text), std::string::npos) << text << "\n" << s;
+    }
+    EXPECT_EQ(s.find("\xe2\x96\xbc"), std::string::npos) << s;  // nothing out of sight
+}
+
 // A terminal too small for the screen says so in full, however narrow.
 class TooSmall : public Pane, public ::testing::WithParamInterface<std::pair<int, int>> {};
 

@@ -8,6 +8,36 @@ namespace {
 
 bool blank_cell(const TextCell& c) { return !c.underline && (c.ch == 0 || c.ch == 32 || c.ch == 255 || c.fg == c.bg); }
 
+constexpr char32_t upper_half = U'\u2580';
+
+using Row = std::vector<Cell>;
+
+bool blank_row(const Row& r) {
+    return std::all_of(r.begin(), r.end(), [&](const Cell& c) { return c.ch == U' ' && !c.underline && c.bg == r[0].bg; });
+}
+
+bool has_characters(const Row& r) {
+    return std::any_of(r.begin(), r.end(), [](const Cell& c) { return c.ch != U' ' && c.ch != upper_half; });
+}
+
+// The colour a cell shows in its upper and its lower half.
+std::pair<std::uint8_t, std::uint8_t> halves(const Cell& c) {
+    return c.ch == upper_half ? std::pair{c.fg, c.bg} : std::pair{c.bg, c.bg};
+}
+
+// Two rows of half blocks as one: the upper row's colour other than the
+// background on top, the lower row's below.
+Row merged(const Row& upper, const Row& lower, std::uint8_t back) {
+    Row out(upper.size());
+    for (std::size_t x = 0; x < upper.size(); ++x) {
+        const auto [ut, ub] = halves(upper[x]);
+        const auto [lt, lb] = halves(lower[x]);
+        const std::uint8_t top = ut != back ? ut : ub, bottom = lb != back ? lb : lt;
+        out[x] = top == bottom ? Cell{U' ', top, top, false} : Cell{upper_half, top, bottom, false};
+    }
+    return out;
+}
+
 }  // namespace
 
 std::array<bool, 25> blank_rows(const Frame& f) {
@@ -74,6 +104,68 @@ RowsShown Viewport::place(const Frame& f, int rows) {
 void Viewport::scroll(int by) {
     scrolled_ = std::clamp(top_ + by, 0, 24);
     scrolled_cursor_ = cursor_row_;
+}
+
+std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep) {
+    if (all.h != 25 || all.w <= 0 || rows < 1) return std::nullopt;
+    std::vector<Row> lines;
+    std::vector<std::vector<int>> sources;  // the rows of `all` each line shows
+    for (int y = 0; y < 25; ++y) {
+        lines.emplace_back(all.cells.begin() + y * all.w, all.cells.begin() + (y + 1) * all.w);
+        sources.push_back({y});
+    }
+    // The background: the commonest colour of the picture.
+    std::array<int, 16> count{};
+    for (const Cell& c : all.cells) ++count[c.bg & 15];
+    const auto back = static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    auto kept = [&](std::size_t i) {
+        return std::find(sources[i].begin(), sources[i].end(), keep) != sources[i].end() || has_characters(lines[i]);
+    };
+    auto remove = [&](std::size_t i) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    while (static_cast<int>(lines.size()) > rows) {
+        const std::size_t n = lines.size();
+        auto left_out = [&](std::size_t i) { return !kept(i) && blank_row(lines[i]); };
+        if (left_out(0)) { remove(0); continue; }
+        if (left_out(n - 1)) { remove(n - 1); continue; }
+        bool done = false;
+        for (std::size_t i = 1; i + 1 < n && !done; ++i) {
+            if (left_out(i)) remove(i), done = true;
+        }
+        for (std::size_t i = 1; i < n && !done; ++i) {
+            if (!kept(i) && lines[i] == lines[i - 1]) {
+                sources[i - 1].insert(sources[i - 1].end(), sources[i].begin(), sources[i].end());
+                remove(i);
+                done = true;
+            }
+        }
+        if (done) continue;
+        // The two neighbours without characters that are most alike.
+        std::size_t best = n;
+        long best_alike = -1;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (kept(i) || kept(i + 1)) continue;
+            long alike = 0;
+            for (std::size_t x = 0; x < lines[i].size(); ++x) alike += lines[i][x] == lines[i + 1][x] ? 1 : 0;
+            if (alike > best_alike) best_alike = alike, best = i;
+        }
+        if (best == n) return std::nullopt;
+        lines[best] = merged(lines[best], lines[best + 1], back);
+        sources[best].insert(sources[best].end(), sources[best + 1].begin(), sources[best + 1].end());
+        remove(best + 1);
+    }
+    Fitted f;
+    f.row_of.fill(-1);
+    f.grid = Grid(all.w, rows, Cell{U' ', back, back, false});
+    const int first = (rows - static_cast<int>(lines.size())) / 2;  // fewer than asked: centred
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int y = first + static_cast<int>(i);
+        std::copy(lines[i].begin(), lines[i].end(), &f.grid.at(0, y));
+        for (const int src : sources[i]) f.row_of[static_cast<std::size_t>(src)] = y;
+    }
+    return f;
 }
 
 std::vector<std::string> wrap(std::string_view text, int width) {

@@ -2,8 +2,12 @@
 // text rows a terminal of 20 to 24 rows shows, and the message of one too
 // small to show the screen at all. Blank rows at the top or the bottom are
 // left out first (most screens leave one); where that is not enough, the
-// view follows the cursor's row, and Ctrl-] with Up or Down scrolls it.
+// view follows the cursor's row, and Ctrl-] with Up or Down scrolls it. A
+// graphics screen drawn in cells is fitted first, losing only rows that
+// hold no characters.
 #pragma once
+
+#include "term_screen.h"
 
 #include <console_backend>
 
@@ -41,6 +45,19 @@ private:
     std::optional<int> scrolled_;  // the top chosen by hand
     int scrolled_cursor_ = -1;     // the cursor's row when it was chosen
 };
+
+// A graphics screen composed in 25 terminal rows, one a text row, fitted
+// into `rows`: blank rows go first (the top and bottom ones before the
+// others), then rows that repeat the one above, then two neighbouring rows
+// without characters become one (each half block keeping what is not the
+// background). Rows with characters stay, and so does the row `keep` (the
+// cursor's; -1: none). row_of: where each of the 25 rows went (-1: left
+// out). Nothing when the rows with characters alone are too many.
+struct Fitted {
+    Grid grid;
+    std::array<int, 25> row_of{};
+};
+std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep = -1);
 
 // A text in lines of at most `width` characters, broken at spaces (a word
 // longer than a line is cut).

@@ -297,12 +297,21 @@ void TerminalBackend::redraw() {
     if (!have_frame_) return;
     term::Layout layout = term::layout_for(frame_, term_w_, term_h_, fit_ ? 4 : 1);
     too_small_ = !layout.fits;
+    // Fewer than 25 rows: a graphics screen in cells fitted, else the rows
+    // the viewport shows.
+    std::optional<term::Fitted> fitted;
+    term::Layout whole = layout;
+    if (layout.fits && layout.rows < 25 && frame_.cells.empty() && pixels_ == Pixels::none) {
+        whole.rows = 25;
+        whole.top = 0;
+        fitted = term::fit_rows(term::compose(frame_, whole, term_w_, 25), layout.rows, frame_.cursor.row - 1);
+    }
     term::RowsShown rows;
-    if (layout.fits && layout.rows < 25) {
+    if (layout.fits && layout.rows < 25 && !fitted) {
         rows = viewport_.place(frame_, layout.rows);
         layout.top = rows.top;
     }
-    scrolls_ = layout.fits && layout.rows < 25;
+    scrolls_ = layout.fits && layout.rows < 25 && !fitted;
     const bool as_picture = pixels_ != Pixels::none && layout.fits && frame_.cells.empty();
     term::Grid g;
     term::CursorState cursor;
@@ -317,6 +326,11 @@ void TerminalBackend::redraw() {
         // The cells under the picture in the border colour; the picture on them.
         const std::uint8_t border = frame_.border & 15;
         g = term::Grid(term_w_, term_h_, term::Cell{U' ', border, border, false});
+    } else if (fitted) {
+        g = std::move(fitted->grid);
+        cursor = term::cursor_for(frame_, whole);
+        cursor.shown = cursor.shown && fitted->row_of[static_cast<std::size_t>(cursor.y)] >= 0;
+        if (cursor.shown) cursor.y = fitted->row_of[static_cast<std::size_t>(cursor.y)];
     } else if (layout.fits) {
         g = term::compose(frame_, layout, term_w_, term_h_);
         cursor = term::cursor_for(frame_, layout);

@@ -92,6 +92,58 @@ TEST(TerminalView, ScrolledByHandUntilTheCursorMoves) {
     EXPECT_EQ(v.place(text_with({0, 24}, 0), 24).top, 0);
 }
 
+// A grid of 25 rows: text on the rows given, a line of half blocks on the
+// others given, the rest blank.
+Grid grid_with(std::initializer_list<int> text, std::initializer_list<int> lines) {
+    Grid g(10, 25, Cell{U' ', 1, 1, false});
+    for (const int y : text) g.at(2, y) = {static_cast<char32_t>('A' + y), 15, 1, false};
+    for (const int y : lines) {
+        for (int x = 0; x < 10; ++x) g.at(x, y) = {U'\u2580', static_cast<std::uint8_t>(y % 15 + 1), 1, false};
+    }
+    return g;
+}
+
+// The letters of a fitted grid, top to bottom.
+std::string letters(const Grid& g) {
+    std::string out;
+    for (int y = 0; y < g.h; ++y) {
+        for (int x = 0; x < g.w; ++x) {
+            if (g.at(x, y).ch != U' ' && g.at(x, y).ch != U'\u2580') out += static_cast<char>(g.at(x, y).ch);
+        }
+    }
+    return out;
+}
+
+TEST(TerminalView, GraphicsFitLosingNoCharacters) {
+    std::vector<int> every;
+    for (int y = 0; y < 25; ++y) every.push_back(y);
+    // Characters on every row but one blank one in the middle: that one goes.
+    Grid g = grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, {});
+    auto f = fit_rows(g, 24);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(letters(f->grid), "ABCDEFGHIJKLNOPQRSTUVWXY");
+    EXPECT_EQ(f->row_of[12], -1);
+    EXPECT_EQ(f->row_of[13], 12);
+    // No blank row: two rows of lines become one, the characters all stay.
+    Grid lined = grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24}, {22, 23});
+    f = fit_rows(lined, 24);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(letters(f->grid), "ABCDEFGHIJKLMNOPQRSTUVY");
+    EXPECT_EQ(f->row_of[22], f->row_of[23]);
+    const Cell merged = f->grid.at(5, 22);
+    EXPECT_EQ(merged, (Cell{U'\u2580', 8, 9, false}));  // each row's colour in its half
+    // The cursor's blank row stays; the bottom blank row goes instead.
+    Grid typed = grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}, {});
+    f = fit_rows(typed, 24, 23);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->row_of[23], 23);
+    EXPECT_EQ(f->row_of[24], -1);
+    // Characters on all 25 rows: no fit; the viewport shows part instead.
+    Grid full = grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, {});
+    EXPECT_FALSE(fit_rows(full, 24));
+    EXPECT_TRUE(fit_rows(full, 25));
+}
+
 TEST(TerminalView, TheTooSmallMessageWrapsToTheWidth) {
     for (const int w : {20, 40, 60, 80}) {
         const std::string msg = too_small_message(w, 10, 80, 20);
