@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -89,6 +90,9 @@ TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
     const std::string none = (dir / "none" / "x").string();
     const std::string folder = (dir / "folder").string();
     const std::string long_name = (dir / std::string(300, 'n')).string();
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
     struct Case {
         std::string variable, value, message;
     } cases[] = {
@@ -102,6 +106,13 @@ TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
         {"ZORBLATT_SCREEN", long_name, "cannot write the screen dump " + long_name + ".txt: File name too long"},
         {"ZORBLATT_RECORD", none, "cannot write the recording " + none + ": No such file or directory"},
         {"ZORBLATT_RECORD", folder, "cannot write the recording " + folder + ": Is a directory"},
+        // A FIFO that no one reads is refused at once, never waited for; a
+        // device is written into, never replaced.
+        {"ZORBLATT_TRACE", fifo, "cannot write the trace " + fifo + ": no one reads that FIFO"},
+        {"ZORBLATT_SCREEN", (dir / "pipe").string(),
+         "cannot write the screen dump " + (dir / "pipe").string() + ".txt: no one reads that FIFO"},
+        {"ZORBLATT_RECORD", fifo, "cannot write the recording " + fifo + ": no one reads that FIFO"},
+        {"ZORBLATT_RECORD", "/dev/full", "cannot write the recording /dev/full: No space left on device"},
     };
     script("<wait:100>ab");  // long enough to show a frame to record
     for (const auto& c : cases) {
@@ -113,6 +124,9 @@ TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
         EXPECT_EQ(o.status, 2) << c.variable << "=" << c.value;
         EXPECT_NE(o.err.find("probe_first: " + c.message + "\n"), std::string::npos) << o.err;
     }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.txt"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
     // A folder that cannot be written to (which the superuser can).
     if (::geteuid() != 0) {
         fs::create_directory(dir / "locked");
