@@ -189,6 +189,19 @@ TEST(TerminalBackend, NothingIsGuessedFromTheTerminalsName) {
     EXPECT_EQ(out.find("\x1b_Ga=T"), std::string::npos);
 }
 
+// Runs the back-end's frames of `frame` from virtual time `now` until the
+// condition holds (at most 10 s of them, a guard against a hang); true when
+// it came.
+bool run_until(Backend& b, InputSink& sink, const Frame& frame, double& now, const std::function<bool()>& done) {
+    for (const double end = now + 10000; now < end && !done();) {
+        now += 1000.0 / 59.92;
+        b.present(frame, false, now);
+        b.sleep_until(now);
+        b.poll_input(sink);
+    }
+    return done();
+}
+
 TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
     FakeTerminal t(80, 25, {});
     ASSERT_TRUE(t.ok());
@@ -196,17 +209,8 @@ TEST(TerminalBackend, KeysComeInWithALoneEscAfterItsTimeout) {
     ASSERT_TRUE(b);
     Sink sink;
     double now = 0;
-    // Runs frames until the condition holds (at most 10 s of them, a guard
-    // against a hang); true when it came.
-    auto run_until = [&](const std::function<bool()>& done) {
-        for (const double end = now + 10000; now < end && !done();) {
-            now += 1000.0 / 59.92;
-            b->present(text_frame(80, yellow_q), false, now);
-            b->sleep_until(now);
-            b->poll_input(sink);
-        }
-        return done();
-    };
+    const Frame frame = text_frame(80, yellow_q);
+    auto run_until = [&](const std::function<bool()>& done) { return console::run_until(*b, sink, frame, now, done); };
     t.type("a\x1b[1;5H\x03");
     ASSERT_TRUE(run_until([&] { return sink.keys.size() >= 3; }));
     EXPECT_EQ(sink.keys, (std::vector<std::string>{"a", keys::extended(keys::ctrl_home), keys::character(3)}));
@@ -233,19 +237,12 @@ TEST(TerminalBackend, RowsOutOfSightAreMarkedAndScrolledTo) {
     f.cells[24 * 80 + 3] = {'Z', 7, 0, false};   // the bottom row, one too many
     Sink sink;
     double now = 0;
-    auto frame = [&] {
-        now += 1000.0 / 59.92;
-        b->present(f, false, now);
-        b->sleep_until(now);
-        b->poll_input(sink);
-    };
-    frame();
-    ASSERT_TRUE(t.wait_for("\xe2\x96\xbc"));  // a row below is out of sight
+    auto shown = [&](const char* text) { return [&t, text] { return t.output().find(text) != std::string::npos; }; };
+    ASSERT_TRUE(run_until(*b, sink, f, now, shown("\xe2\x96\xbc")));  // a row below is out of sight
     EXPECT_EQ(t.output().find("Z"), std::string::npos);
     // Ctrl-] Down: the bottom row comes into sight, the top one goes.
     t.type("\x1d\x1b[B");
-    for (int i = 0; i < 600 && t.output().find("\xe2\x96\xb2") == std::string::npos; ++i) frame();
-    EXPECT_NE(t.output().find("\xe2\x96\xb2"), std::string::npos);  // and one above
+    ASSERT_TRUE(run_until(*b, sink, f, now, shown("\xe2\x96\xb2")));  // and one above
     EXPECT_NE(t.output().find("Z"), std::string::npos);
     EXPECT_TRUE(sink.keys.empty());
     b->finish(now);
