@@ -54,6 +54,12 @@ void settings_file(std::string_view text) {
     check(written.save(s).empty());
     const console::SettingsFile back(again);
     check(back.error().empty() && back.settings() == s);
+    // A change sets its settings and keeps the file readable.
+    console::SettingsFile changed(file);
+    check(changed.save_changes(console::Settings{.scaling = "nearest", .volume = 55}).empty());
+    const console::SettingsFile reread(file);
+    check(reread.error().empty() && reread.settings().volume == 55 && reread.settings().scaling == "nearest");
+    check(reread.settings().scale == s.scale && reread.settings().mute == s.mute);
 }
 
 void copied_list(std::string_view text) {

@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 namespace console {
@@ -128,20 +130,102 @@ std::string SettingsFile::save(const Settings& s) {
     return {};
 }
 
+namespace {
+
+std::string trimmed(std::string_view v) {
+    const auto b = v.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    const auto e = v.find_last_not_of(" \t\r");
+    return std::string(v.substr(b, e - b + 1));
+}
+
+// The file's text with the settings of `changes` set: each one's line
+// replaced where it stands, or added to its section (the section added at
+// the end when there is none); every other line, comments and names this
+// version does not know included, as it was.
+std::string edited_text(const std::string& text, const Settings& changes) {
+    struct Item {
+        const char* section;
+        const char* name;
+        std::optional<std::string> value;
+        bool done = false;
+    };
+    auto flag = [](const std::optional<bool>& b) -> std::optional<std::string> {
+        if (!b) return std::nullopt;
+        return std::string(*b ? "true" : "false");
+    };
+    auto count = [](const std::optional<int>& n) -> std::optional<std::string> {
+        if (!n) return std::nullopt;
+        return std::to_string(*n);
+    };
+    Item items[] = {{"window", "scale", count(changes.scale)},
+                    {"window", "fullscreen", flag(changes.fullscreen)},
+                    {"window", "scaling", changes.scaling},
+                    {"sound", "mute", flag(changes.mute)},
+                    {"sound", "volume", count(changes.volume)}};
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    std::string section;
+    std::map<std::string, std::size_t> section_end;  // the line after each section's last
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = trimmed(lines[i]);
+        if (!line.empty() && line.front() == '[' && line.find(']') != std::string::npos) {
+            // As the reader takes it: up to the first "]", blanks and all.
+            section = line.substr(1, line.find(']') - 1);
+            section_end[section] = i + 1;
+            continue;
+        }
+        if (!line.empty() && line.front() != ';' && line.front() != '#') section_end[section] = i + 1;
+        const auto sep = line.find_first_of("=:");
+        if (sep == std::string::npos) continue;
+        const std::string name = trimmed(std::string_view(line).substr(0, sep));
+        for (Item& item : items) {
+            if (!item.value || section != item.section || name != item.name) continue;
+            lines[i] = std::string(item.name) + " = " + *item.value;
+            item.done = true;
+        }
+    }
+    // What is not there yet goes at the end of its section, the last first so
+    // that the places found stay true.
+    for (auto it = std::rbegin(items); it != std::rend(items); ++it) {
+        if (!it->value || it->done) continue;
+        const std::string line = std::string(it->name) + " = " + *it->value;
+        if (auto place = section_end.find(it->section); place != section_end.end()) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place->second), line);
+            for (auto& [name, end] : section_end)
+                if (end >= place->second && name != it->section) ++end;
+        } else {
+            if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
+            lines.push_back("[" + std::string(it->section) + "]");
+            lines.push_back(line);
+            section_end[it->section] = lines.size();
+        }
+    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
 std::string SettingsFile::save_changes(const Settings& changes) {
     // Another window may have changed other settings since this one read.
     read();
-    if (!error_.empty() && !path_.empty()) return save(changes);  // refused, with the reason
-    Settings s = settings_;
-    auto take_change = [](auto& kept, const auto& changed) {
-        if (changed) kept = changed;
-    };
-    take_change(s.scale, changes.scale);
-    take_change(s.fullscreen, changes.fullscreen);
-    take_change(s.scaling, changes.scaling);
-    take_change(s.mute, changes.mute);
-    take_change(s.volume, changes.volume);
-    return save(s);
+    if (path_.empty() || !error_.empty()) return save(changes);  // refused, with the reason
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) return save(changes);
+    std::ifstream in(path_, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return "cannot read " + zorblatt::quoted_text(path_.string());
+    const std::string shown = zorblatt::quoted_text(path_.string());
+    if (auto problem = write_output(path_, edited_text(text, changes), {.follow_link = true}); !problem.empty())
+        return "cannot write " + shown + ": " + problem;
+    read();
+    return error_;
 }
 
 }  // namespace console

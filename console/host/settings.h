@@ -49,8 +49,9 @@ public:
     // or "" when it did.
     std::string save(const Settings& settings);
 
-    // Reads the file again (another window may have changed it), sets the
-    // settings that `changes` holds and writes it as save does.
+    // Reads the file again (another window may have changed it) and sets the
+    // settings that `changes` holds, each on its own line, every other line of
+    // the file kept as it is; written as save does.
     std::string save_changes(const Settings& changes);
 
 private:

@@ -113,6 +113,16 @@ TEST_F(SettingsTest, AChangeBackToTheOpeningValueIsKept) {
     EXPECT_EQ(SettingsFile(file).settings().fullscreen, false);
 }
 
+// A change sets its own line; comments and names this version does not know stay.
+TEST_F(SettingsTest, AChangeKeepsTheRestOfTheFileAsItWas) {
+    write("; kept by hand\n[window]\nscale = 2   \nborder = wide\n\n[later]\nthing = 1\n");
+    SettingsFile f(file);
+    ASSERT_EQ(f.save_changes(Settings{.scale = 3, .fullscreen = true, .volume = 70}), "");
+    EXPECT_EQ(read(), "; kept by hand\n[window]\nscale = 3\nborder = wide\nfullscreen = true\n\n[later]\nthing = 1\n"
+                      "\n[sound]\nvolume = 70\n");
+    EXPECT_EQ(f.settings(), (Settings{.scale = 3, .fullscreen = true, .volume = 70}));
+}
+
 // Two windows open at once, each changing a setting of its own.
 TEST_F(SettingsTest, TwoWindowsKeepBothChanges) {
     write("[window]\nscale = 2\n[sound]\nvolume = 40\n");
