@@ -108,11 +108,50 @@ bool as_character(int code, const Layout& l) {
 // reads as words, not as letters spaced out); in the terminal row of its text
 // row nearest its top. The rest of the picture, without the text's
 // pixels, is drawn in half blocks.
+// The box a run of text was drawn in (its ground's colour round it, at most
+// a few pixels beyond it on every side) goes with the text: the characters
+// show in their box's colour, the rest of it in the colour around the box.
+// Ground that reaches farther (a bar across the screen) stays.
+void clear_box(std::vector<std::uint8_t>& px, int width, const TextRun& run, std::uint8_t around) {
+    constexpr int margin = 5;  // a pixel reached this far out: no box
+    const std::uint8_t box = run.chars[0].bg;
+    if (box == around) return;
+    const int x0 = std::max(0, run.x - margin), x1 = std::min(width - 1, run.x + run.width() - 1 + margin);
+    const int y0 = std::max(0, run.y - margin), y1 = std::min(199, run.y + run.height() - 1 + margin);
+    auto outer = [&](int x, int y) {
+        return x <= run.x - margin || x >= run.x + run.width() - 1 + margin || y <= run.y - margin ||
+               y >= run.y + run.height() - 1 + margin;
+    };
+    std::vector<std::pair<int, int>> stack, filled;
+    std::vector<bool> seen(static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1)), false);
+    auto visit = [&](int x, int y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return;
+        const auto k = static_cast<std::size_t>((y - y0) * (x1 - x0 + 1) + (x - x0));
+        if (seen[k] || px[static_cast<std::size_t>(y * width + x)] != box) return;
+        seen[k] = true;
+        stack.push_back({x, y});
+    };
+    visit(run.x, run.y);
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        if (outer(x, y)) return;
+        filled.push_back({x, y});
+        visit(x + 1, y);
+        visit(x - 1, y);
+        visit(x, y + 1);
+        visit(x, y - 1);
+    }
+    for (const auto& [x, y] : filled) px[static_cast<std::size_t>(y * width + x)] = around;
+}
+
 void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
     const int width = f.width, across = width / 8;
     const int border = f.border & 15;
     std::vector<std::uint8_t> px(f.pixels.size());
-    for (std::size_t i = 0; i < px.size(); ++i) px[i] = f.pixels[i] & 15;
+    std::array<int, 16> frame_count{};
+    for (std::size_t i = 0; i < px.size(); ++i) ++frame_count[px[i] = f.pixels[i] & 15];
+    const auto ground = static_cast<std::uint8_t>(std::max_element(frame_count.begin(), frame_count.end()) - frame_count.begin());
 
     const ScreenText text = read_screen(f);
     struct Placed {
@@ -127,6 +166,7 @@ void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
         for (int y = run.y; y < run.y + run.height(); ++y) {
             std::fill_n(&px[static_cast<std::size_t>(y * width + run.x)], run.width(), run.chars[0].bg);
         }
+        clear_box(px, width, run, ground);
         const int y = l.y + run.row * l.cell_h + std::clamp(((run.y - run.row * 8) * l.cell_h + 4) / 8, 0, l.cell_h - 1);
         const int x0 = l.x + run.col * l.cell_w;
         for (std::size_t i = 0; i < run.chars.size(); ++i) {
@@ -137,7 +177,7 @@ void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
             placed.push_back({x0 + static_cast<int>(i), y, Cell{shown_char(c.code), c.fg, c.bg, false}});
         }
     }
-    std::array<int, 16> frame_count{};
+    frame_count = {};
     for (const std::uint8_t p : px) ++frame_count[p];
     for (int r = 0; r < 25; ++r) {
         for (int c = 0; c < across; ++c) compose_blocks(px, width, border, frame_count, l, r, c, g);

@@ -101,7 +101,7 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
     Frame f = graphics_frame(640);
     draw_glyph(f, 0, 0, 'A', 1, 0);
     draw_glyph(f, 0, 1, 'A', 0, 1);   // inverse: still an A, black on white
-    for (int y = 0; y < 8; ++y) put(f, 2 * 8, y, 1);  // a line one pixel wide
+    for (int y = 0; y < 8; ++y) put(f, 2 * 8 + 4, y, 1);  // a line one pixel wide
     for (int x = 0; x < 8; ++x) put(f, 3 * 8 + x, 1, 1);
     Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
     EXPECT_EQ(g.at(0, 0), (Cell{U'A', 1, 0, false}));
@@ -175,7 +175,7 @@ std::string row_text(const Grid& g, int y, int x0 = 0) {
     return out;
 }
 
-TEST(TerminalCompose, TextInBoxesShowsInReverseOneCellACharacterAtEverySize) {
+TEST(TerminalCompose, TextInBoxesShowsInReverseInTheBoxColourOneCellACharacterAtEverySize) {
     // A menu's key cap (a dark name in a light box, off the text grid), its
     // words beside it, a letter in a coloured box.
     Frame f = graphics_frame(320);
@@ -194,6 +194,9 @@ TEST(TerminalCompose, TextInBoxesShowsInReverseOneCellACharacterAtEverySize) {
         const Grid g = compose(f, layout_for(f, c.w, c.h), c.w, c.h);
         EXPECT_EQ(row_text(g, c.home_y, c.home_x).substr(0, 4), "Home") << c.w << "x" << c.h;
         EXPECT_EQ(g.at(c.home_x, c.home_y), (Cell{U'H', 0, 15, false}));
+        // The rest of the box goes with its text.
+        EXPECT_EQ(g.at(c.home_x + 4, c.home_y), (Cell{U' ', 0, 0, false}));
+        EXPECT_EQ(row_text(g, c.home_y - 1), "");
         EXPECT_EQ(row_text(g, c.home_y, c.words_x), "back to the top") << c.w << "x" << c.h;
         EXPECT_EQ(g.at(c.letter_x, c.letter_y), (Cell{U'a', 15, 12, false})) << c.w << "x" << c.h;
     }
