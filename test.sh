@@ -18,11 +18,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # Short libFuzzer runs (clang, AddressSanitizer) of the picture engine, the
 # key-script parser, the window-state and drive-mapping parsers, the command
-# line, the settings file and the user disk's list, and the GIF recorder.
+# line, the settings file and the user disk's list, the GIF recorder, and a
+# terminal's input with the Ctrl-] prompt.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORBLATT_FUZZ=ON -DZORBLATT_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz --target picture_fuzzer keyscript_fuzzer environment_fuzzer command_line_fuzzer \
-    settings_fuzzer gif_fuzzer
+    settings_fuzzer gif_fuzzer terminal_input_fuzzer
 ctest --test-dir build-fuzz --output-on-failure -R '_fuzzer_short_run$'
 
 # The browser version: the same key scripts in the page and natively.
