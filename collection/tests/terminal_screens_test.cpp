@@ -1,6 +1,7 @@
 // What a terminal shows of every screen of the recorded runs: each case of
 // scenarios/ runs in-process, and the screen at each snap and at its end
-// goes through the terminal back-end's cells at the sizes terminals have.
+// goes through the terminal back-end's cells at the sizes terminals have
+// (80x24, 80x25, 132x43, 160x50).
 // The text of those cells is kept in terminal_screens/PROGRAM/CASE.txt;
 // after a deliberate change, ZORBLATT_RERECORD=1 writes them anew (read the
 // differences before committing them).
@@ -8,12 +9,14 @@
 #include "programs.h"
 #include "temp_folder.h"
 #include "term_screen.h"
+#include "term_view.h"
 
 #include <console_testing>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,7 @@ namespace {
 using console::Frame;
 using console::Snapshot;
 using console::term::compose;
+using console::term::Layout;
 using console::term::layout_for;
 
 // The frame the core presents for a snapshot's display.
@@ -51,9 +55,31 @@ Frame frame_of(const Snapshot& s) {
     return f;
 }
 
+// The terminal's cells for a frame as the back-end draws them on a terminal
+// just shown (a fresh view): below 25 rows a graphics screen fitted into
+// the rows, a text screen in the rows its view shows, with the marks of
+// rows out of sight.
+console::term::Grid cells_of(const Frame& f, int w, int h) {
+    Layout l = layout_for(f, w, h);
+    if (!l.fits || l.rows >= 25) return compose(f, l, w, h);
+    if (f.cells.empty()) {
+        Layout whole = l;
+        whole.rows = 25;
+        whole.top = 0;
+        if (auto fitted = console::term::fit_rows(compose(f, whole, w, 25), l.rows, f.cursor.row - 1)) return fitted->grid;
+    }
+    console::term::Viewport view;
+    const console::term::RowsShown rows = view.place(f, l.rows);
+    l.top = rows.top;
+    auto g = compose(f, l, w, h);
+    if (rows.above) g.at(g.w - 1, 0) = {U'\u25B2', 15, 1, false};
+    if (rows.below) g.at(g.w - 1, g.h - 1) = {U'\u25BC', 15, 1, false};
+    return g;
+}
+
 // The terminal's screen as text, trailing blanks cut.
 std::string shown(const Frame& f, int w, int h) {
-    const auto grid = compose(f, layout_for(f, w, h), w, h);
+    const auto grid = cells_of(f, w, h);
     std::string out;
     for (int y = 0; y < h; ++y) {
         std::string line;
@@ -72,7 +98,7 @@ std::string shown(const Frame& f, int w, int h) {
 struct Size {
     int w, h;
 };
-const Size sizes[] = {{80, 25}, {132, 43}, {160, 50}};
+const Size sizes[] = {{80, 24}, {80, 25}, {132, 43}, {160, 50}};
 
 const console::Program* program_named(std::string_view name) {
     for (const console::Program& p : collection_programs()) {
@@ -106,8 +132,8 @@ std::vector<Case> cases() {
     return out;
 }
 
-// Every screen of one case, at every size, as one text.
-std::string screens_of(const Case& c) {
+// The frames of one case's screens: each snap by its name, then the end.
+std::vector<std::pair<std::string, Frame>> frames_of(const Case& c) {
     test_support::TempFolder dir("terminal-screens");
     for (const auto& f : fs::directory_iterator(ZORBLATT_DISK_DIR)) {
         const auto perms = f.status().permissions();
@@ -120,17 +146,28 @@ std::string screens_of(const Case& c) {
     options.directory = dir.path();
     options.program_name = c.program;
     const auto run = console::testing::run_program(program_named(c.program)->entry, options);
-    std::vector<std::pair<std::string, const Snapshot*>> screens;
-    for (const auto& [name, snap] : run.snaps) screens.push_back({"snap " + name, &snap});
-    screens.push_back({"end", &run.screen});
+    std::vector<std::pair<std::string, Frame>> out;
+    for (const auto& [name, snap] : run.snaps) out.push_back({"snap " + name, frame_of(snap)});
+    out.push_back({"end", frame_of(run.screen)});
+    return out;
+}
+
+// Every screen of one case, at every size, as one text.
+std::string screens_of(const Case& c) {
     std::string out;
-    for (const auto& [name, snap] : screens) {
-        const Frame f = frame_of(*snap);
+    for (const auto& [name, f] : frames_of(c)) {
         for (const Size& s : sizes) {
             out += "=== " + name + " at " + std::to_string(s.w) + "x" + std::to_string(s.h) + "\n";
             out += shown(f, s.w, s.h);
         }
     }
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
 }
 
@@ -188,9 +225,22 @@ TEST(TerminalScreens, EveryStepInTheMazeChangesWhatTheTerminalShows) {
         ++moves;
         for (const Size& s : sizes) {
             const Frame a = frame_of(before), b = frame_of(after);
-            EXPECT_FALSE(compose(a, layout_for(a, s.w, s.h), s.w, s.h) == compose(b, layout_for(b, s.w, s.h), s.w, s.h))
+            EXPECT_FALSE(cells_of(a, s.w, s.h) == cells_of(b, s.w, s.h))
                 << "step " << it->first << " at " << s.w << "x" << s.h;
         }
     }
     EXPECT_GE(moves, 10);
+}
+
+TEST(TerminalScreens, At80x24EveryRowOfTextIsShownOrMarkedOutOfSight) {
+    for (const Case& c : cases()) {
+        for (const auto& [name, f] : frames_of(c)) {
+            const std::string small = shown(f, 80, 24);
+            const bool marked = small.find("\u25B2") != std::string::npos || small.find("\u25BC") != std::string::npos;
+            for (const std::string& row : lines_of(shown(f, 80, 25))) {
+                const bool text = std::any_of(row.begin(), row.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+                if (text && !marked) EXPECT_NE(small.find(row), std::string::npos) << c.program << "/" << c.name << ", " << name << ": " << row;
+            }
+        }
+    }
 }

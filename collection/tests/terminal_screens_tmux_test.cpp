@@ -1,8 +1,9 @@
 // The recorded runs in a real terminal emulator at the sizes terminals
-// have: each program runs in a tmux pane on the terminal back-end, gets the
-// keys of a recorded case through tmux, and at each of its snaps the pane
-// reads as terminal_screens/ records it. And the menu at 80x25, read as a
-// user reads it: its key names and entry letters as characters.
+// have (80x24, 80x25, 132x43): each program runs in a tmux pane on the
+// terminal back-end, gets the keys of a recorded case through tmux, and at
+// each of its snaps the pane reads as terminal_screens/ records it. And the
+// menu at 80x25, read as a user reads it: its key names and entry letters
+// as characters.
 #include "tmux_pane.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ const char* const walks[][2] = {
 
 std::vector<Walk> all_walks() {
     std::vector<Walk> out;
-    for (const auto& [w, h] : {std::pair{80, 25}, std::pair{132, 43}}) {
+    for (const auto& [w, h] : {std::pair{80, 24}, std::pair{80, 25}, std::pair{132, 43}}) {
         for (const auto& [program, name] : walks) out.push_back({program, name, w, h});
     }
     return out;
@@ -150,9 +151,36 @@ TEST_P(RecordedScreens, ReadAsRecorded) {
     start_in(std::string("./") + walk.program, walk.w, walk.h);
     // Keys typed before the program set the terminal up would be lost.
     ASSERT_TRUE(wait_for([](const std::string& s) { return s.find_first_not_of(" \n") != std::string::npos; })) << screen();
+    // Below 25 rows a text screen's view depends on where it was before (it
+    // moves only as far as it must): any 24 rows in a row of the 25 read as
+    // recorded, the corner marks aside.
+    const auto full = walk.h < 25 ? recorded(fs::path(ZORBLATT_TERMINAL_SCREENS) / walk.program /
+                                                 (std::string(walk.name) + ".txt"), walk.w, 25)
+                                  : screens;
+    auto window_of = [&](const std::string& shown_text, const std::string& whole) {
+        auto rows = lines_of(shown_text);
+        const auto all = lines_of(whole);
+        for (auto* row : {&rows.front(), &rows.back()}) {
+            for (const char* mark : {"\u25B2", "\u25BC"}) {
+                if (row->size() >= 3 && row->compare(row->size() - 3, 3, mark) == 0) row->resize(row->size() - 3);
+            }
+        }
+        for (std::size_t top = 0; top + rows.size() <= all.size(); ++top) {
+            bool same = true;
+            for (std::size_t i = 0; i < rows.size() && same; ++i) {
+                std::string a = rows[i], b = all[top + i];
+                a.erase(a.find_last_not_of(' ') + 1);
+                if (a != b && !(b.rfind(a, 0) == 0 && (i == 0 || i + 1 == rows.size()))) same = false;
+            }
+            if (same) return true;
+        }
+        return false;
+    };
     auto check = [&](const std::string& snap) {
         const std::string& want = screens.at(snap);
-        EXPECT_TRUE(wait_for([&](const std::string& s) { return trimmed(s) == want; }, 60))
+        EXPECT_TRUE(wait_for(
+            [&](const std::string& s) { return trimmed(s) == want || (walk.h < 25 && window_of(trimmed(s), full.at(snap))); },
+            60))
             << (snap.empty() ? "the end" : "snap " + snap) << "\nrecorded:\n" << want << "shown:\n" << trimmed(screen());
     };
     for (const Step& s : *steps) {
