@@ -400,9 +400,20 @@ var CSS = [
   var page = Module.page = Module.page || {};
   page.program = function (name) { fitBar(name.toLowerCase()); };
 
-  // A tap on the screen of a program that takes typing brings up the keyboard.
-  screen.canvas.addEventListener("click", function () {
-    if (options.touch && TYPING[program]) focusInput();
+  // A tap on the screen of a program that takes typing brings up the
+  // keyboard. In the menu, a tap on a line the screen shows as an entry's
+  // (its letter, its name, then what it is) is that entry's letter.
+  var ENTRY = /^\s*([a-i])\s+[a-z]{3,}\s{2,}\S/;
+  // The text of a row (0-24) of the screen shown last.
+  Module.rowText = function (row) { return UTF8ToString(Module["_zb_row_text"](row)); };
+  screen.canvas.addEventListener("click", function (e) {
+    if (!options.touch) return;
+    if (TYPING[program]) focusInput();
+    if (program !== "zorblatt" || !Module["_zb_row_text"]) return;
+    var r = screen.canvas.getBoundingClientRect();
+    var row = Math.floor((e.clientY - r.top) / r.height * 25);
+    var entry = ENTRY.exec(Module.rowText(row));
+    if (entry) typeKey(letter(entry[1]));
   });
 
   // ---- layout

@@ -820,6 +820,32 @@ class Phone(Browser):
         self.wait_for(bar.replace("return ", "return ") + " === 'Keys for mazelock'", "the maze's keys")
         self.centre("Up: Ctrl Home")
 
+    def test_a_tap_on_an_entrys_line_of_the_menu_is_its_letter(self):
+        self.open(fresh="", keylog="", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.wait_for("return Module._zb_waiting() === 1", "the menu")
+        rows = self.driver.execute_script("return [...Array(25).keys()].map(Module.rowText)")
+
+        def tap_row(r):
+            x, y = self.driver.execute_script("""const c = document.getElementById('screen').getBoundingClientRect();
+                return [c.left + c.width / 2, c.top + (arguments[0] + 0.5) / 25 * c.height];""", r)
+            self.touch("touchStart", x, y)
+            self.touch("touchEnd")
+
+        # A line that only mentions the letters is no entry's.
+        helps = [r for r, text in enumerate(rows) if text.strip().startswith("a to i")]
+        self.assertEqual(len(helps), 1, rows)
+        tap_row(helps[0])
+        tap_row(0)
+        time.sleep(0.5)
+        self.assertEqual(self.driver.execute_script("return Module.keysGiven"), [])
+        quiz = [r for r, text in enumerate(rows) if text.split()[:2] == ["b", "quizzard"]]
+        self.assertEqual(len(quiz), 1, rows)
+        tap_row(quiz[0])
+        self.wait_for("return document.querySelector('.zb-bar').getAttribute('aria-label') === 'Keys for quizzard'",
+                      "the quiz")
+        self.assertEqual(self.driver.execute_script("return Module.keysGiven"), [[ord("b")]])
+
     def layout(self):
         return self.driver.execute_script("""
             const box = document.getElementById('screen-box').getBoundingClientRect();

@@ -211,6 +211,13 @@ public:
     bool waiting() const { return waiting_ && !pacer_.keys_waiting(); }
     double clock_ms() const { return now_ms_; }
 
+    // The text of a row (0-24) of the screen shown last, for the page's
+    // touch keys: a tap on a line that names a key.
+    std::string row_text(int row) const {
+        if (row < 0 || row >= screen_rows_count) return {};
+        return text_.rows().text[static_cast<std::size_t>(row)];
+    }
+
     bool toggle_mute() {
         muted_ = !muted_;
         if (synth_) synth_->set_muted(muted_);
@@ -367,6 +374,12 @@ EMSCRIPTEN_KEEPALIVE char* zb_snap_name_buffer() { return snap_name_buffer; }
 EMSCRIPTEN_KEEPALIVE void zb_snap() {
     snap_name_buffer[sizeof snap_name_buffer - 1] = '\0';
     if (console::active && snap_name_buffer[0] != '\0') console::active->add_snap(snap_name_buffer);
+}
+// The text of a row of the screen shown last (UTF-8), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zb_row_text(int row) {
+    static std::string text;
+    text = console::active ? console::active->row_text(row) : std::string();
+    return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int zb_waiting() { return console::active && console::active->waiting() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE double zb_clock_ms() { return console::active ? console::active->clock_ms() : -1; }
