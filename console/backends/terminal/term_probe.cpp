@@ -6,6 +6,8 @@ TermKind term_kind(std::string_view term) {
     TermKind k;
     k.cursor_sequences = !(term.empty() || term == "dumb");
     k.linux_console = term == "linux" || term.rfind("linux-", 0) == 0;
+    k.multiplexer = term == "screen" || term.rfind("screen.", 0) == 0 || term.rfind("screen-", 0) == 0 ||
+                    term == "tmux" || term.rfind("tmux-", 0) == 0;
     return k;
 }
 
@@ -15,6 +17,7 @@ std::string probe_questions(std::string_view term) {
     const TermKind k = term_kind(term);
     if (!k.cursor_sequences) return {};
     if (k.linux_console) return "\x1b[c";
+    if (k.multiplexer) return "\x1b[?u\x1b[16t\x1b[c";
     return "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 }
 

@@ -24,9 +24,12 @@ struct Capabilities {
 // the name. The rest is asked of the terminal.
 struct TermKind {
     bool cursor_sequences = true;  // false for a dumb terminal or none named
-    bool linux_console = false;    // the Linux console: 16 colours, no
+    bool linux_console = false;    // the Linux console: 8 colours and bold, no
                                    // alternate screen, its own cursor shapes,
                                    // none of the protocols' questions
+    bool multiplexer = false;      // screen or tmux: the graphics protocol's
+                                   // question is not passed on (screen would
+                                   // show it as its status line)
 };
 TermKind term_kind(std::string_view term);
 
@@ -37,7 +40,8 @@ bool takes_cursor_sequences(std::string_view term);
 // The questions for a terminal of this TERM: the keyboard protocol, the
 // graphics protocol and the cell size, then the device attributes; the
 // device attributes alone for the Linux console (which prints what it does
-// not understand), none for a terminal without cursor sequences.
+// not understand), no graphics question through screen or tmux, none at all
+// for a terminal without cursor sequences.
 std::string probe_questions(std::string_view term);
 
 // Takes one event of the input into what is known; false for an event that

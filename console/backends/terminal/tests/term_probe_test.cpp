@@ -22,6 +22,10 @@ TEST(TerminalProbe, Questions) {
     // keyboard protocol; a dumb terminal is asked nothing.
     EXPECT_EQ(probe_questions("linux"), "\x1b[c");
     EXPECT_EQ(probe_questions("dumb"), "");
+    // screen and tmux pass no graphics protocol on (screen shows it as its status line).
+    for (const char* term : {"screen", "screen-256color", "screen.xterm-256color", "tmux-256color"}) {
+        EXPECT_EQ(probe_questions(term), "\x1b[?u\x1b[16t\x1b[c") << term;
+    }
     EXPECT_EQ(probe_questions(""), "");
 }
 
