@@ -41,6 +41,10 @@ bool pointer_code(int code) { return code == 0x10 || code == 0x11; }
 // the lowest code drawn with them: plain, and emboldened.
 struct Patterns {
     std::unordered_map<std::uint64_t, int> plain, bold;
+    // Rows 3 and 4 of every pattern: most windows of a picture are no
+    // character, and are told so without a look-up.
+    std::vector<bool> middles = std::vector<bool>(65536, false);
+    static std::size_t middle(std::uint64_t key) { return static_cast<std::size_t>((key >> 24) & 0xFFFF); }
 };
 
 const Patterns& patterns() {
@@ -55,6 +59,8 @@ const Patterns& patterns() {
             }
             t.plain[key] = code;
             t.bold[bold_key] = code;
+            t.middles[Patterns::middle(key)] = true;
+            t.middles[Patterns::middle(bold_key)] = true;
         }
         return t;
     }();
@@ -88,7 +94,7 @@ Masks masks_of(const Image& img) {
     m.h = img.h;
     std::array<bool, 17> used{};
     for (const std::uint8_t p : img.px) used[p] = true;
-    for (int c = 0; c < 17; ++c) {
+    for (int c = 0; c < 16; ++c) {  // "mixed" is never a character's colour
         if (!used[static_cast<std::size_t>(c)]) continue;
         auto& out = m.of[static_cast<std::size_t>(c)];
         out.assign(img.px.size(), 0);
@@ -111,8 +117,11 @@ struct Hit {
 };
 
 std::uint64_t key_at(const Masks& m, int c, int x, int y) {
+    const auto& plane = m.of[static_cast<std::size_t>(c)];
+    if (plane.empty()) return 0;
+    const std::uint8_t* row = &plane[static_cast<std::size_t>(y * m.w + x)];
     std::uint64_t key = 0;
-    for (int r = 0; r < 8; ++r) key = (key << 8) | m.at(c, x, y + r);
+    for (int r = 0; r < 8; ++r, row += m.w) key = (key << 8) | *row;
     return key;
 }
 
@@ -124,11 +133,9 @@ Hit hit_at(const Image& img, const Masks& m, int x, int y, int ground) {
     if (a == mixed) return {};
     const std::uint64_t key_a = key_at(m, a, x, y);
     if (key_a == ~std::uint64_t{0}) return {};  // one colour
-    int b = -1;
-    for (int r = 0; r < 8 && b < 0; ++r) {
-        const std::uint8_t row = m.at(a, x, y + r);
-        if (row != 0xFF) b = img.at(x + std::countl_one(static_cast<unsigned char>(row)), y + r);
-    }
+    // The first pixel of another colour, row by row.
+    const int first = std::countl_one(key_a);
+    const int b = img.at(x + first % 8, y + first / 8);
     if (b == mixed) return {};
     const std::uint64_t key_b = key_at(m, b, x, y);
     if ((key_a | key_b) != ~std::uint64_t{0}) return {};  // three colours or more
@@ -141,6 +148,7 @@ Hit hit_at(const Image& img, const Masks& m, int x, int y, int ground) {
     }
     const Patterns& p = patterns();
     auto find = [&](std::uint64_t key, int f, int g) -> Hit {
+        if (!p.middles[Patterns::middle(key)]) return {};
         if (const auto it = p.plain.find(key); it != p.plain.end()) {
             return {static_cast<std::int16_t>(it->second), static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(g), false};
         }
@@ -261,9 +269,9 @@ void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& 
     }
 }
 
-std::vector<Hit> hits_of(const Image& img, int ground, int scale, int full_w, int full_h, int phase_x, int phase_y) {
-    std::vector<Hit> hits(static_cast<std::size_t>(full_w * full_h));
-    const Masks m = masks_of(img);
+// The hits in an image, at their places in the full picture.
+void hits_of(const Image& img, const Masks& m, int ground, int scale, int full_w, int phase_x, int phase_y,
+             std::vector<Hit>& hits) {
     for (int y = 0; y + 8 <= img.h; ++y) {
         for (int x = 0; x + 8 <= img.w; ++x) {
             const Hit h = hit_at(img, m, x, y, ground);
@@ -272,7 +280,6 @@ std::vector<Hit> hits_of(const Image& img, int ground, int scale, int full_w, in
             hits[static_cast<std::size_t>(fy * full_w + fx)] = h;
         }
     }
-    return hits;
 }
 
 // The text column nearest a run's first character (the left one of two
@@ -297,7 +304,9 @@ void read_graphics(const Frame& f, ScreenText& t) {
     const Masks full_masks = masks_of(full);
 
     std::vector<Candidate> found;
-    collect_runs(hits_of(full, ground, 1, full.w, full.h, 0, 0), full, full_masks, 1, found);
+    std::vector<Hit> hits(full.px.size());
+    hits_of(full, full_masks, ground, 1, full.w, 0, 0, hits);
+    collect_runs(hits, full, full_masks, 1, found);
     // Twice the size: the picture halved, at each of the four pixel phases.
     std::vector<Hit> large(full.px.size());
     for (int py = 0; py < 2; ++py) {
@@ -314,10 +323,7 @@ void read_graphics(const Frame& f, ScreenText& t) {
                     half.px[static_cast<std::size_t>(y * half.w + x)] = one ? c : mixed;
                 }
             }
-            const std::vector<Hit> h = hits_of(half, ground, 2, full.w, full.h, px, py);
-            for (std::size_t i = 0; i < h.size(); ++i) {
-                if (h[i].code >= 0) large[i] = h[i];
-            }
+            hits_of(half, masks_of(half), ground, 2, full.w, px, py, large);
         }
     }
     std::vector<Candidate> big;
