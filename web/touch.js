@@ -214,7 +214,8 @@ var CSS = [
     var label = (mods ? "Alt-" : "") + "F" + n;
     return K(label, "F" + n, "F" + n, label, mods);
   }
-  var ESC = K("Esc", "Escape", "Escape", "Escape");
+  // A name says the key's label and, where the label is short for it, the key.
+  var ESC = K("Esc", "Escape", "Escape", "Esc, Escape");
   var ENTER = K("Enter", "Enter", "Enter");
   var SPACE = K("Space", "Space", " ");
   var BACKSPACE = K("\u232b", "Backspace", "Backspace", "Backspace");
@@ -223,8 +224,8 @@ var CSS = [
   var LEFT = K("\u2190", "ArrowLeft", "ArrowLeft", "Left");
   var RIGHT = K("\u2192", "ArrowRight", "ArrowRight", "Right");
   var HOME = K("Home", "Home", "Home"), END = K("End", "End", "End");
-  var PGUP = K("PgUp", "PageUp", "PageUp", "Page Up"), PGDN = K("PgDn", "PageDown", "PageDown", "Page Down");
-  var INS = K("Ins", "Insert", "Insert", "Insert"), DEL = K("Del", "Delete", "Delete", "Delete");
+  var PGUP = K("PgUp", "PageUp", "PageUp", "PgUp, Page Up"), PGDN = K("PgDn", "PageDown", "PageDown", "PgDn, Page Down");
+  var INS = K("Ins", "Insert", "Insert", "Ins, Insert"), DEL = K("Del", "Delete", "Delete", "Del, Delete");
   var TAB = K("Tab", "Tab", "Tab");
 
   // What each program reads, laid out for it; a program the page has no

@@ -216,6 +216,15 @@ class Browser(unittest.TestCase):
         self.assertEqual(run["errors"], [], name)
         return run["status"], {f: base64.b64decode(b) for f, b in run["files"].items()}
 
+    def axe_violations(self, axe):
+        """What axe-core finds wrong with the page as it is now."""
+        self.driver.execute_script(axe)
+        return self.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "axe.run(document).then(function (r) { done(r.violations.map(function (v) {"
+            "  return v.id + ': ' + v.help + ' ' + v.nodes.map(function (n) { return n.html; }).join(' | ');"
+            "})); }, function (e) { done(['axe failed: ' + e]); });")
+
     def assert_same_run(self, native, page, what):
         self.assertEqual(page[0], native[0], what + ": exit status")
         self.assertEqual(sorted(page[1]), sorted(native[1]), what + ": the files written")
@@ -615,13 +624,7 @@ class Page(Browser):
                 self.open_live(program)
                 self.type_script(keys)
                 self.wait_options(lambda names: any(shows in n for n in names), program + "'s screen")
-                self.driver.execute_script(axe)
-                result = self.driver.execute_async_script(
-                    "var done = arguments[arguments.length - 1];"
-                    "axe.run(document).then(function (r) { done(r.violations.map(function (v) {"
-                    "  return v.id + ': ' + v.help + ' ' + v.nodes.map(function (n) { return n.html; }).join(' | ');"
-                    "})); }, function (e) { done(['axe failed: ' + e]); });")
-                self.assertEqual(result, [], program)
+                self.assertEqual(self.axe_violations(axe), [], program)
 
     def test_the_marker_outlives_a_reload(self):
         # Natively: the menu's choice of the quiz leaves its marker on the
@@ -908,6 +911,19 @@ class Phone(Browser):
         self.tap("Tap or press a key to start")
         self.wait_for(shown.replace("return ", "return !") + ".length", "the cover taken away")
         self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "screen")
+
+    def test_axe_finds_no_violation_in_the_touch_keys(self):
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        for program in ("zorblatt", "quizzard", "mazelock", "glittrix", "tintomat"):
+            for panel in (False, True):
+                with self.subTest(program=program, all_keys=panel):
+                    self.open(program=program, mute="")
+                    self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                    if panel:
+                        self.tap("All keys")
+                        self.wait_for("return !document.querySelector('.zb-all').hidden", "every other key")
+                    self.assertEqual(self.axe_violations(axe), [])
 
     def test_full_screen_by_css_where_the_browser_has_no_fullscreen_api(self):
         added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
