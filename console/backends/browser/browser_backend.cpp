@@ -59,6 +59,9 @@ constexpr double idle_lead_ms = 500;
 // second), so that a scrolling strip or an animation is not read out frame
 // by frame.
 constexpr int text_settle_frames = 30;
+// A graphics picture's text is read from its pixels, which costs a few
+// milliseconds: while the picture keeps changing, at most five times a second.
+constexpr int text_read_frames = 12;
 
 class BrowserBackend;
 BrowserBackend* active = nullptr;
@@ -124,7 +127,8 @@ public:
         // the program looked for a key with none waiting, where the display
         // is the frame just presented: the page notes the screen's text of
         // that frame beside it.
-        if (!moment.looking && waiting_ && !pacer_.keys_waiting()) {
+        if (!moment.looking && waiting_ && !pacer_.keys_waiting() && !snaps_.empty()) {
+            if (text_.catch_up()) show_rows();
             for (const auto& name : snaps_) {
                 sink.snap(name);
                 zb_page_snapped(name.c_str());
@@ -234,14 +238,16 @@ private:
     // the moment they have settled.
     void show_text(const Frame& frame, bool changed) {
         const auto step = text_.frame(frame, changed);
-        if (step.changed) {
-            const auto& rows = text_.rows().text;
-            std::string joined = rows[0];
-            for (std::size_t r = 1; r < rows.size(); ++r) joined += '\n' + rows[r];
-            zb_page_rows(joined.data(), static_cast<int>(joined.size()), static_cast<int>(text_.rows().selected),
-                         static_cast<double>(text_.frames()));
-        }
+        if (step.changed) show_rows();
         if (step.settled) zb_page_rows_settled(static_cast<double>(text_.frames()));
+    }
+
+    void show_rows() {
+        const auto& rows = text_.rows().text;
+        std::string joined = rows[0];
+        for (std::size_t r = 1; r < rows.size(); ++r) joined += '\n' + rows[r];
+        zb_page_rows(joined.data(), static_cast<int>(joined.size()), static_cast<int>(text_.rows().selected),
+                     static_cast<double>(text_.frames()));
     }
 
     // Gives the page its event loop for ms; true when a key ended it early.
@@ -314,7 +320,7 @@ private:
     int still_frames_ = 0;   // frames presented unchanged since the last change
     std::vector<std::uint8_t> rgba_;
 
-    ScreenRowsFeed text_{text_settle_frames};
+    ScreenRowsFeed text_{text_settle_frames, text_read_frames};
 
     PageKeyTranslator translator_;
     std::vector<std::string> snaps_;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace console {
 
@@ -124,19 +125,72 @@ ScreenRows screen_rows(const Frame& frame) {
     return out;
 }
 
+namespace {
+
+// Two graphics pictures alike but for the bottom line of the cursor's cell
+// in either.
+bool same_picture(const Frame& a, const Frame& b) {
+    if (a.width != b.width || a.height != b.height || a.columns != b.columns || !a.cells.empty() || !b.cells.empty() ||
+        a.pixels.size() != b.pixels.size()) {
+        return false;
+    }
+    std::vector<std::size_t> skip;
+    for (const Frame* f : {&a, &b}) {
+        if (f->cursor.row >= 1 && f->cursor.row <= screen_rows_count && f->cursor.col >= 1 && f->cursor.col <= f->columns) {
+            skip.push_back(static_cast<std::size_t>(((f->cursor.row - 1) * 8 + 7) * f->width + (f->cursor.col - 1) * 8));
+        }
+    }
+    std::size_t from = 0;
+    std::sort(skip.begin(), skip.end());
+    for (const std::size_t at : skip) {
+        if (at < from || at + 8 > a.pixels.size()) continue;
+        if (!std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(from), a.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.pixels.begin() + static_cast<std::ptrdiff_t>(from))) {
+            return false;
+        }
+        from = at + 8;
+    }
+    return std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(from), a.pixels.end(),
+                      b.pixels.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+}  // namespace
+
+bool ScreenRowsFeed::read(const Frame& frame) {
+    if (frame.cells.empty()) {
+        read_ = frame;
+        read_at_ = frames_;
+    }
+    unread_.reset();
+    ScreenRows rows = screen_rows(frame);
+    if (have_rows_ && rows == rows_) return false;
+    rows_ = std::move(rows);
+    have_rows_ = true;
+    still_ = 0;
+    return true;
+}
+
+bool ScreenRowsFeed::catch_up() {
+    if (!unread_) return false;
+    const Frame frame = std::move(*unread_);
+    return read(frame);
+}
+
 ScreenRowsFeed::Step ScreenRowsFeed::frame(const Frame& frame, bool changed) {
     Step step;
     ++frames_;
-    if (changed || !have_rows_) {
-        ScreenRows rows = screen_rows(frame);
-        if (!have_rows_ || rows != rows_) {
-            rows_ = std::move(rows);
-            have_rows_ = true;
-            still_ = 0;
-            step.changed = true;
-            return step;
+    if (!have_rows_ || (changed && !frame.cells.empty())) {
+        step.changed = read(frame);
+    } else if (changed && !same_picture(frame, read_)) {
+        if (frames_ - read_at_ >= read_frames_) {
+            step.changed = read(frame);
+        } else {
+            unread_ = frame;
         }
+    } else if (!changed && unread_) {
+        step.changed = read(frame);  // the picture stands still: the one left unread
     }
+    if (step.changed) return step;
     if (still_ >= 0 && ++still_ >= settle_frames_) {
         still_ = -1;
         step.settled = true;

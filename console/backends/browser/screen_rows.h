@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace console {
@@ -36,10 +37,16 @@ struct ScreenRows {
 ScreenRows screen_rows(const Frame& frame);
 
 // Follows the rows from frame to frame: says when they changed, and when
-// they have then stood still for settle_frames frames.
+// they have then stood still for settle_frames frames. A text mode's rows
+// are read at every frame. Reading a graphics picture costs milliseconds,
+// so it is read again only when more than the cursor's underline changed,
+// at most every read_frames frames while it keeps changing, and at once
+// when it stands still: the rows are the picture's whenever it is still,
+// and a moment behind it while it moves.
 class ScreenRowsFeed {
 public:
-    explicit ScreenRowsFeed(int settle_frames) : settle_frames_(settle_frames) {}
+    explicit ScreenRowsFeed(int settle_frames, int read_frames = 1)
+        : settle_frames_(settle_frames), read_frames_(read_frames) {}
 
     struct Step {
         bool changed = false;  // the rows differ from the last frame's
@@ -50,17 +57,26 @@ public:
     // Something happened that may change the screen (a key): the rows
     // settle again settle_frames after it, changed or not.
     void touch() { still_ = 0; }
+    // Reads a picture left unread now (a dump is written of it); true when
+    // the rows changed.
+    bool catch_up();
 
     const ScreenRows& rows() const { return rows_; }
     // The frames seen so far.
     long frames() const { return frames_; }
 
 private:
+    bool read(const Frame& frame);
+
     int settle_frames_;
+    int read_frames_;
     long frames_ = 0;
+    long read_at_ = 0;  // the frame of the last graphics read
     ScreenRows rows_;
     bool have_rows_ = false;
     int still_ = -1;  // frames since the rows changed; -1 once settled
+    Frame read_;      // the graphics picture last read, the cursor's underline apart
+    std::optional<Frame> unread_;  // a graphics picture changed since, not read yet
 };
 
 }  // namespace console

@@ -199,5 +199,44 @@ TEST(ScreenRowsFeed, SaysWhenTheRowsChangedAndWhenTheyHaveSettled) {
     EXPECT_EQ(feed.rows().selected, row_bit(11));
 }
 
+TEST(ScreenRowsFeed, AMovingPictureIsReadAFewTimesASecondAndOnceStill) {
+    ScreenRowsFeed feed(3, 4);  // settles after 3 still frames; reads at most every 4th while moving
+    Frame f = graphics_frame(320);
+    const auto show = [&](int code) {
+        draw(f, 2, 1, code, 15);
+        return feed.frame(f, true);
+    };
+    EXPECT_TRUE(show('a').changed);
+    EXPECT_EQ(feed.rows().text[1], "a");
+    // A change every frame: read on every 4th.
+    std::string seen;
+    for (int code = 'b'; code <= 'i'; ++code) seen += show(code).changed ? feed.rows().text[1] : "-";
+    EXPECT_EQ(seen, "---e---i");
+    // Left unread, then still: read at the first still frame.
+    EXPECT_FALSE(show('j').changed);
+    EXPECT_EQ(feed.rows().text[1], "i");
+    EXPECT_TRUE(feed.frame(f, false).changed);
+    EXPECT_EQ(feed.rows().text[1], "j");
+    // Left unread, then a dump: read at once.
+    EXPECT_FALSE(show('k').changed);
+    EXPECT_TRUE(feed.catch_up());
+    EXPECT_EQ(feed.rows().text[1], "k");
+    EXPECT_FALSE(feed.catch_up());
+    // The cursor's underline coming and going changes no row.
+    f.cursor = {2, 3, 7, 7};
+    for (int i = 0; i < 8; ++i) {
+        for (int b = 0; b < 8; ++b) f.pixels[static_cast<std::size_t>((2 * 8 - 1) * 320 + 2 * 8 + b)] = i % 2 ? 15 : 0;
+        EXPECT_FALSE(feed.frame(f, true).changed) << i;
+    }
+    EXPECT_EQ(feed.rows().text[1], "k");
+    // A text mode is read at every frame.
+    Frame t = text_frame(40);
+    for (int code = 'a'; code <= 'c'; ++code) {
+        put(t, 1, 1, std::string(1, static_cast<char>(code)));
+        EXPECT_TRUE(feed.frame(t, true).changed);
+        EXPECT_EQ(feed.rows().text[0], std::string(1, static_cast<char>(code)));
+    }
+}
+
 }  // namespace
 }  // namespace console
