@@ -139,6 +139,18 @@ def native_run(program, keys, chain, name, work):
     return run.returncode, files
 
 
+def native_walk(program, keys_file, chain):
+    """A walk's keys, its case name, and its native run on a scratch disk."""
+    with open(os.path.join(ROOT, keys_file), encoding="utf-8") as f:
+        keys = f.read()
+    name = os.path.basename(keys_file)[:-len(".keys")]
+    work = scratch_disk()
+    try:
+        return keys, name, native_run(program, keys, chain, name, work)
+    finally:
+        shutil.rmtree(work)
+
+
 def scratch_disk():
     work = tempfile.mkdtemp(prefix="zorblatt-page-")
     os.mkdir(os.path.join(work, "disk"))
@@ -240,14 +252,7 @@ class Page(Browser):
     def test_walks_give_what_they_give_natively(self):
         for program, keys_file, chain in WALKS:
             with self.subTest(walk=keys_file):
-                with open(os.path.join(ROOT, keys_file), encoding="utf-8") as f:
-                    keys = f.read()
-                name = os.path.basename(keys_file)[:-len(".keys")]
-                work = scratch_disk()
-                try:
-                    native = native_run(program, keys, chain, name, work)
-                finally:
-                    shutil.rmtree(work)
+                keys, name, native = native_walk(program, keys_file, chain)
                 self.assertTrue(any(f.endswith(".png") for f in native[1]), keys_file)
                 self.assert_same_run(native, self.page_run(program, keys, chain, name), keys_file)
 
@@ -439,14 +444,7 @@ class Page(Browser):
         # rows of the same moment.
         for program, keys_file, chain in WALKS:
             with self.subTest(walk=keys_file):
-                with open(os.path.join(ROOT, keys_file), encoding="utf-8") as f:
-                    keys = f.read()
-                name = os.path.basename(keys_file)[:-len(".keys")]
-                work = scratch_disk()
-                try:
-                    native = native_run(program, keys, chain, name, work)[1]
-                finally:
-                    shutil.rmtree(work)
+                keys, name, (_, native) = native_walk(program, keys_file, chain)
                 self.open_live(program, dump="")
                 typed = 0
                 for step in script_steps(keys):
