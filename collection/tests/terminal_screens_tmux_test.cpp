@@ -183,13 +183,36 @@ TEST_P(RecordedScreens, ReadAsRecorded) {
             60))
             << (snap.empty() ? "the end" : "snap " + snap) << "\nrecorded:\n" << want << "shown:\n" << trimmed(screen());
     };
+    auto settle = [&](const std::string& before) {
+        using namespace std::chrono;
+        const auto give_up = steady_clock::now() + seconds(5);
+        std::string last = before;
+        auto still_since = steady_clock::now();
+        bool answered = false;
+        while (steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(milliseconds(50));
+            if (const std::string now = screen(); now != last) {
+                last = now;
+                still_since = steady_clock::now();
+                answered = true;
+            } else if (answered && steady_clock::now() - still_since >= milliseconds(400)) {
+                return;
+            }
+        }
+    };
     for (const Step& s : *steps) {
         if (!s.snap.empty()) {
             check(s.snap);
         } else {
-            // Typed at a person's pace: the PC's keyboard buffer holds 15 keys.
+            // Typed at a pace the program follows: the PC's keyboard buffer
+            // holds 15 keys, and a slow build (sanitizers, a loaded machine)
+            // prints an answer more slowly than keys come. So the next key
+            // waits until the screen has answered this one and stood still a
+            // moment (a few seconds at most, for a key that shows nothing or
+            // a screen that never stands still).
+            const std::string before = screen();
             keys(s.keys);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            settle(before);
         }
     }
     // A run that ended in a chain goes on in the next program here.
