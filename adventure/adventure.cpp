@@ -69,31 +69,20 @@ void Glittrix::run() {
                     treasure_taken = 1;
                     con.print_text("OK.", true);
                     break;
-                case 3:
-                    con.print_text("You can't go that way.", true);
-                    break;
-                case 4:
-                    con.print_text("Go where?", true);
-                    break;
+                case 3: con.print_text("You can't go that way.", true); break;
+                case 4: con.print_text("Go where?", true); break;
                 case 5:
                     con.print_text("You are carrying:", true);
                     con.print_text(treasure_taken != 0 ? "Treasure" : "Nothing.", true);
                     break;
-                case 6:
-                    describe_cave();
-                    break;
-                case 7:
-                    con.print_text("I think you're beyond help.", true);
-                    break;
+                case 6: describe_cave(); break;
+                case 7: con.print_text("I think you're beyond help.", true); break;
                 case 8:
                     // 84 characters: the wrap at column 80 puts "you!" on the next row.
                     con.print_text(
-                        "I don't blame you for wanting to quit this difficult adventure, but I won't let you!",
-                        true);
+                        "I don't blame you for wanting to quit this difficult adventure, but I won't let you!", true);
                     break;
-                default:
-                    con.print_text("I don't understand.", true);
-                    break;
+                default: con.print_text("I don't understand.", true); break;
             }
         }
     }

@@ -12,10 +12,14 @@ std::size_t printable_utf8(std::string_view s, std::size_t i) {
     if (b < 0x80) return (b >= 0x20 && b != 0x7F) ? 1 : 0;
     std::size_t n = 0;
     unsigned min = 0, cp = 0;
-    if ((b & 0xE0) == 0xC0) n = 2, min = 0x80, cp = b & 0x1F;
-    else if ((b & 0xF0) == 0xE0) n = 3, min = 0x800, cp = b & 0x0F;
-    else if ((b & 0xF8) == 0xF0) n = 4, min = 0x10000, cp = b & 0x07;
-    else return 0;
+    if ((b & 0xE0) == 0xC0)
+        n = 2, min = 0x80, cp = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0)
+        n = 3, min = 0x800, cp = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0)
+        n = 4, min = 0x10000, cp = b & 0x07;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -47,9 +51,12 @@ std::string escaped(std::string_view text, bool message) {
             i += n;
             continue;
         }
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else {
             const auto b = static_cast<unsigned char>(c);
             out += "\\x";

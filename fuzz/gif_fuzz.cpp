@@ -43,7 +43,8 @@ std::vector<std::uint8_t> as_shown(const console::Frame& f, int width, int scale
         for (int x = 0; x < w; ++x)
             out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
                 f.pixels[static_cast<std::size_t>(y / scale) * static_cast<std::size_t>(f.width) +
-                         static_cast<std::size_t>(x / scale / step)] & 15;
+                         static_cast<std::size_t>(x / scale / step)] &
+                15;
     return out;
 }
 
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             f.pixels.assign(static_cast<std::size_t>(f.width) * 200, static_cast<std::uint8_t>(op & 15));
         }
         // A rectangle of one colour.
-        const int x0 = static_cast<int>(next() * static_cast<unsigned>(f.width) / 256), y0 = static_cast<int>(next() * 200 / 256);
+        const int x0 = static_cast<int>(next() * static_cast<unsigned>(f.width) / 256),
+                  y0 = static_cast<int>(next() * 200 / 256);
         const int w = static_cast<int>(next() % 64) + 1, h = static_cast<int>(next() % 64) + 1;
         const auto colour = static_cast<std::uint8_t>(next() & 15);
         for (int y = y0; y < std::min(200, y0 + h); ++y)
@@ -90,12 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GifFileType* gif = DGifOpen(&reader, read_gif, &error);
     check(gif != nullptr);
     check(DGifSlurp(gif) == GIF_OK);
-    const bool wide = std::any_of(frames.begin(), frames.end(), [](const console::Frame& fr) { return fr.width == 640; });
+    const bool wide =
+        std::any_of(frames.begin(), frames.end(), [](const console::Frame& fr) { return fr.width == 640; });
     const int canvas = wide ? 640 : 320;
     check(gif->SWidth == canvas * scale && gif->SHeight == 200 * scale);
     std::set<std::vector<std::uint8_t>> given;
     for (const console::Frame& fr : frames) given.insert(as_shown(fr, canvas, scale));
-    std::vector<std::uint8_t> shown(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight), 0xFF);
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight),
+                                    0xFF);
     long long total_cs = 0;
     for (int n = 0; n < gif->ImageCount; ++n) {
         const SavedImage& img = gif->SavedImages[n];
@@ -104,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int y = 0; y < r.Height; ++y)
             for (int x = 0; x < r.Width; ++x)
                 shown[static_cast<std::size_t>((r.Top + y) * gif->SWidth + r.Left + x)] =
-                    img.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.Width) + static_cast<std::size_t>(x)];
+                    img.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.Width) +
+                                   static_cast<std::size_t>(x)];
         GraphicsControlBlock gcb{};
         DGifSavedExtensionToGCB(gif, n, &gcb);
         total_cs += gcb.DelayTime;
@@ -116,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(shown == as_shown(frames.back(), canvas, scale));
     // From the recording's start (0) to its end, within 1/100 s a picture;
     // the last one is held at least as long as a viewer shows it.
-    const long long want_cs = std::max<long long>(std::llround(end_ms / 10.0),
-                                                  std::llround(ms / 10.0) + console::GifRecorder::min_delay_cs);
+    const long long want_cs =
+        std::max<long long>(std::llround(end_ms / 10.0), std::llround(ms / 10.0) + console::GifRecorder::min_delay_cs);
     check(std::llabs(total_cs - want_cs) <= gif->ImageCount + console::GifRecorder::min_delay_cs);
     DGifCloseFile(gif, &error);
     return 0;

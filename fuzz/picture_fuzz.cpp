@@ -104,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 place(e.packed_store, marker, stream, store_size);
             }
-            e.unpack_settings = {animation ? pictures::SourceStore::animation_store : pictures::SourceStore::packed_store,
-                                 marker, token, target};
+            e.unpack_settings = {
+                animation ? pictures::SourceStore::animation_store : pictures::SourceStore::packed_store, marker, token,
+                target};
             e.unpack_window();
             compare_window(e);
             if (copy_first & 1) {

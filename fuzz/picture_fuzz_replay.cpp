@@ -102,14 +102,12 @@ void mutate(Bytes& b, std::mt19937& rng) {
             case 2:  // a marker-like or extreme byte
                 if (!b.empty()) b[at] = b.size() > 2 && rng() % 2 ? b[rng() % 3] : (rng() % 2 ? 0xFF : 0x00);
                 break;
-            case 3:
-                b.resize(at);
-                break;
-            case 4:
-                b.insert(b.begin() + static_cast<long>(at), rng() % 300, static_cast<std::uint8_t>(rng()));
-                break;
+            case 3: b.resize(at); break;
+            case 4: b.insert(b.begin() + static_cast<long>(at), rng() % 300, static_cast<std::uint8_t>(rng())); break;
             case 5:
-                if (at < b.size()) b.erase(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(std::min(b.size(), at + rng() % 64)));
+                if (at < b.size())
+                    b.erase(b.begin() + static_cast<long>(at),
+                            b.begin() + static_cast<long>(std::min(b.size(), at + rng() % 64)));
                 break;
             case 6:  // a settings byte near the front
                 if (b.size() > 8) b[1 + rng() % 8] = static_cast<std::uint8_t>(rng());

@@ -27,18 +27,12 @@ inline void mutate(std::string& s, std::mt19937& rng, const std::string& alphabe
             case 1:
                 if (!s.empty()) s[at] = alphabet[rng() % alphabet.size()];
                 break;
-            case 2:
-                s.insert(at, 1, alphabet[rng() % alphabet.size()]);
-                break;
-            case 3:
-                s.erase(at, rng() % 8);
-                break;
+            case 2: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+            case 3: s.erase(at, rng() % 8); break;
             case 4:
                 if (!s.empty()) s.insert(at, s.substr(rng() % s.size(), rng() % 24));
                 break;
-            case 5:
-                s.insert(at, 1, static_cast<char>(rng()));
-                break;
+            case 5: s.insert(at, 1, static_cast<char>(rng())); break;
         }
     }
 }

@@ -38,7 +38,8 @@ const std::filesystem::path& scratch() {
 
 void settings_file(std::string_view text) {
     const auto file = scratch() / "settings.ini";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
     console::SettingsFile f(file);
     for (const char c : f.error()) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
     if (!f.error().empty()) {

@@ -21,7 +21,9 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-void check_key_text(const std::string& text) { check(text.empty() || text.size() == 1 || (text.size() == 2 && text[0] == '\0')); }
+void check_key_text(const std::string& text) {
+    check(text.empty() || text.size() == 1 || (text.size() == 2 && text[0] == '\0'));
+}
 
 // The key texts and replies of the input read in two parts, the first with
 // the rest yet to come.

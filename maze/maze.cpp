@@ -255,6 +255,5 @@ void Mazelock::play() {
     win_sound();
     con.locate({}, 2);
     con.print_text("Whoopee.  Hit any space bar.", true);
-    while (con.wait_key() != " ") {
-    }
+    while (con.wait_key() != " ") {}
 }

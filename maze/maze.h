@@ -18,16 +18,88 @@
 // more -1. The expert layout comes first.
 inline constexpr std::array<int, 82> maze_table = {
     // expert
-    174, 199, 174, 120, 318, 120, 318, 80, 174, 80, 174, 0, -1,
-    136, 199, 136, 120, 0, 120, 0, 80, 136, 80, 136, 0, -1,
+    174,
+    199,
+    174,
+    120,
+    318,
+    120,
+    318,
+    80,
+    174,
+    80,
+    174,
+    0,
+    -1,
+    136,
+    199,
+    136,
+    120,
+    0,
+    120,
+    0,
+    80,
+    136,
+    80,
+    136,
+    0,
+    -1,
     -1,
     // novice
-    136, 20, 136, 0, -1,
-    174, 20, 174, 0, -1,
-    136, 199, 136, 150, -1,
-    174, 199, 174, 170, 318, 170, 318, 20, 0, 20, 0, 150, 294, 150, 294, 40,
-    24, 40, 24, 130, 270, 130, 270, 60, 48, 60, 48, 110, 246, 110, 246, 80,
-    72, 80, 72, 95, 219, 95, -1,
+    136,
+    20,
+    136,
+    0,
+    -1,
+    174,
+    20,
+    174,
+    0,
+    -1,
+    136,
+    199,
+    136,
+    150,
+    -1,
+    174,
+    199,
+    174,
+    170,
+    318,
+    170,
+    318,
+    20,
+    0,
+    20,
+    0,
+    150,
+    294,
+    150,
+    294,
+    40,
+    24,
+    40,
+    24,
+    130,
+    270,
+    130,
+    270,
+    60,
+    48,
+    60,
+    48,
+    110,
+    246,
+    110,
+    246,
+    80,
+    72,
+    80,
+    72,
+    95,
+    219,
+    95,
+    -1,
     -1,
 };
 
@@ -39,19 +111,19 @@ struct Mazelock {
     console::Console& con;
 
     // Title and generation screen
-    std::string selection{};     // the accepted menu key: "1", "2" or "3"
-    float work_size = 0;         // 450 for "1", 900 for "2"
-    float counter = 0;           // the fake generation counter
-    float first_limit = 0;       // where the first counter stops
-    float pause_length = 0;      // steps of the pause between the counters
+    std::string selection{};        // the accepted menu key: "1", "2" or "3"
+    float work_size = 0;            // 450 for "1", 900 for "2"
+    float counter = 0;              // the fake generation counter
+    float first_limit = 0;          // where the first counter stops
+    float pause_length = 0;         // steps of the pause between the counters
     std::size_t read_position = 0;  // next number of maze_table
 
     // Play
     float player_x = 0, player_y = 0;  // centre of the player's plus sign
     float player_colour = 0;
-    float next_x = 0, next_y = 0;      // candidate position
-    float move_count = 0;              // accepted moves in this game
-    float give_up_limit = 0;           // moves before Escape is accepted
+    float next_x = 0, next_y = 0;  // candidate position
+    float move_count = 0;          // accepted moves in this game
+    float give_up_limit = 0;       // moves before Escape is accepted
     std::string key_text{};
     int key_code = 0;
 

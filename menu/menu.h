@@ -58,16 +58,11 @@ inline constexpr Joke jokes[] = {
 
 // The ten lines of the loading text.
 inline constexpr std::array<std::string_view, 10> loading_text = {
-    "This rather lengthy incoherent sentence",
-    "is here for the express purpose of",
-    "giving you something to read while you",
-    "sit and wait for yet another big and",
-    "stupid file to load from your disk drive",
-    "so there is no need at all to read it,",
-    "understand it, remember it or tell your",
-    "friends about it, and if by some chance",
-    "you have read this far anyway, then",
-    "just forget I said it.",
+    "This rather lengthy incoherent sentence",  "is here for the express purpose of",
+    "giving you something to read while you",   "sit and wait for yet another big and",
+    "stupid file to load from your disk drive", "so there is no need at all to read it,",
+    "understand it, remember it or tell your",  "friends about it, and if by some chance",
+    "you have read this far anyway, then",      "just forget I said it.",
 };
 
 // The program-wide variables and the subroutines.

@@ -53,8 +53,7 @@ void Zorblatt::start_up() {
 void Zorblatt::set_palette() {
     // The register is written during vertical retrace, so the change does not
     // tear the picture.
-    while ((con.read_port(cga_status_port) & vertical_retrace_bit) == 0) {
-    }
+    while ((con.read_port(cga_status_port) & vertical_retrace_bit) == 0) {}
     con.write_port(cga_mode_control_port, menu_mode_control);
 }
 

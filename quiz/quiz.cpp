@@ -49,8 +49,8 @@ void Quizzard::run() {
 void Quizzard::show_title_screen() {
     con.clear_screen();
     con.set_colour(0, 7, 0);
-    con.print_text(std::string(30, ' ') + "ZORBLATT PRESENTS" + std::string(33, ' ') +
-                       std::string(32, ' ') + "QUIZZARD TEST" + std::string(35, ' '),
+    con.print_text(std::string(30, ' ') + "ZORBLATT PRESENTS" + std::string(33, ' ') + std::string(32, ' ') +
+                       "QUIZZARD TEST" + std::string(35, ' '),
                    true);
     con.set_colour(10, 0);
 }

@@ -40,7 +40,7 @@ struct Quizzard {
     std::array<QuizQuestion, 33> question_bank{};  // slots 1 to 32; slot 0 unused
     std::array<std::string, 7> rating_texts{};     // slots 1 to 6
     std::string last_key{};
-    std::size_t read_position = 0;                 // next item of the embedded bank
+    std::size_t read_position = 0;  // next item of the embedded bank
 
     float right_count = 0;
     float wrong_count = 0;

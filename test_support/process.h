@@ -41,8 +41,10 @@ inline int run_process(const std::filesystem::path& program, const ProcessRun& r
     posix_spawn_file_actions_t files;
     ::posix_spawn_file_actions_init(&files);
     if (!run.working_directory.empty()) ::posix_spawn_file_actions_addchdir_np(&files, run.working_directory.c_str());
-    if (!run.out.empty()) ::posix_spawn_file_actions_addopen(&files, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!run.err.empty()) ::posix_spawn_file_actions_addopen(&files, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!run.out.empty())
+        ::posix_spawn_file_actions_addopen(&files, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!run.err.empty())
+        ::posix_spawn_file_actions_addopen(&files, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     int status = -1, st = 0;
     if (::posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0 &&

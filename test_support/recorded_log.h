@@ -32,7 +32,9 @@ inline ::testing::AssertionResult matches_recording(const std::vector<std::strin
         return ::testing::AssertionSuccess() << "recorded " << file;
     }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return ::testing::AssertionFailure() << "no recording " << file << " (scripts/rerecord " << file.string() << ")";
+    if (!in)
+        return ::testing::AssertionFailure()
+               << "no recording " << file << " (scripts/rerecord " << file.string() << ")";
     std::vector<std::string> recorded;
     for (std::string line; std::getline(in, line);) recorded.push_back(line);
     if (recorded.empty() || recorded[0] != header)
@@ -40,13 +42,13 @@ inline ::testing::AssertionResult matches_recording(const std::vector<std::strin
     recorded.erase(recorded.begin());
     for (std::size_t i = 0; i < std::min(log.size(), recorded.size()); ++i) {
         if (log[i] != recorded[i])
-            return ::testing::AssertionFailure() << file.filename() << " line " << i + 2 << ": recorded \"" << recorded[i]
-                                                 << "\", now \"" << log[i] << "\"";
+            return ::testing::AssertionFailure() << file.filename() << " line " << i + 2 << ": recorded \""
+                                                 << recorded[i] << "\", now \"" << log[i] << "\"";
     }
     if (log.size() != recorded.size())
-        return ::testing::AssertionFailure() << file.filename() << ": recorded " << recorded.size() << " lines, now "
-                                             << log.size() << " (the first " << std::min(log.size(), recorded.size())
-                                             << " agree)";
+        return ::testing::AssertionFailure()
+               << file.filename() << ": recorded " << recorded.size() << " lines, now " << log.size() << " (the first "
+               << std::min(log.size(), recorded.size()) << " agree)";
     return ::testing::AssertionSuccess();
 }
 

@@ -114,9 +114,7 @@ int Tintomat::foreground_marker_col() const {
     return foreground < 8 ? name_length(foreground) + 2 : right_column + name_length(foreground) + 1;
 }
 
-int Tintomat::background_marker_col() const {
-    return name_length(background) + 2 + (foreground == background ? 2 : 0);
-}
+int Tintomat::background_marker_col() const { return name_length(background) + 2 + (foreground == background ? 2 : 0); }
 
 void Tintomat::show_attribute() {
     con.set_colour(15, 0);

@@ -98,22 +98,22 @@ void Tintomat::draw_box(int top, int left, int h, int w) {
             con.print_text(box_top_left);
         } else {
             switch (box_side(i, h, w)) {
-            case 1:
-                con.locate(top, left + i);
-                con.print_text(box_horizontal);
-                break;
-            case 2:
-                con.locate(top + i - w, left + w);
-                con.print_text(box_vertical);
-                break;
-            case 3:
-                con.locate(top + h, left + 2 * w + h - i);
-                con.print_text(box_horizontal);
-                break;
-            default:
-                con.locate(top + 2 * h + 2 * w - i, left);
-                con.print_text(box_vertical);
-                break;
+                case 1:
+                    con.locate(top, left + i);
+                    con.print_text(box_horizontal);
+                    break;
+                case 2:
+                    con.locate(top + i - w, left + w);
+                    con.print_text(box_vertical);
+                    break;
+                case 3:
+                    con.locate(top + h, left + 2 * w + h - i);
+                    con.print_text(box_horizontal);
+                    break;
+                default:
+                    con.locate(top + 2 * h + 2 * w - i, left);
+                    con.print_text(box_vertical);
+                    break;
             }
         }
     }

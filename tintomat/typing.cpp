@@ -144,7 +144,8 @@ void Tintomat::word_right() { cursor_col = tintomat::word_right_column(cursor_li
 
 void Tintomat::print_shown_part(int row) {
     con.locate(row, 1, false);
-    con.print_text(std::string_view(typing_lines[row - first_typing_row]).substr(0, static_cast<std::size_t>(screen_width)));
+    con.print_text(
+        std::string_view(typing_lines[row - first_typing_row]).substr(0, static_cast<std::size_t>(screen_width)));
 }
 
 void Tintomat::redraw_typing_row() { print_shown_part(cursor_row); }

@@ -36,7 +36,8 @@ void out_of_memory() {
 
 }  // namespace
 
-int host_main(int argc, char** argv, const char* name, const std::function<int(dos::Services&, std::string_view)>& program) {
+int host_main(int argc, char** argv, const char* name,
+              const std::function<int(dos::Services&, std::string_view)>& program) {
     reserve = std::malloc(64 * 1024);
     if (!reserve) {
         (void)!::write(1, not_enough_memory, sizeof not_enough_memory - 1);

@@ -15,6 +15,7 @@ namespace traz {
 // their names. A drive mapping or a working folder that cannot be read
 // stops it at start with status 2, as does a lack of memory ("not enough
 // memory"), at start or later.
-int host_main(int argc, char** argv, const char* name, const std::function<int(dos::Services&, std::string_view)>& program);
+int host_main(int argc, char** argv, const char* name,
+              const std::function<int(dos::Services&, std::string_view)>& program);
 
 }  // namespace traz

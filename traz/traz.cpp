@@ -88,7 +88,8 @@ std::vector<std::string> program_candidates(std::string_view path_value) {
     constexpr std::size_t limit = 255;
     bool cut = path_value.size() > limit;
     std::string_view value = path_value.substr(0, limit);
-    if (cut && path_value[limit] != ';') value = value.substr(0, value.rfind(';') == std::string_view::npos ? 0 : value.rfind(';'));
+    if (cut && path_value[limit] != ';')
+        value = value.substr(0, value.rfind(';') == std::string_view::npos ? 0 : value.rfind(';'));
     std::vector<std::string> candidates;
     std::size_t pos = 0;
     while (pos < value.size()) {
@@ -213,16 +214,16 @@ void move_on_drive(Program& p, const Element& e, const std::string& pattern_path
             p.dos.flush_keyboard();
             p.say(std::string(target_exists ? "Replace " : "Move ") + source_path + " --> " + target + "? [y/n/!]: ");
             switch (reply_for(p.dos.read_reply_key())) {
-            case Reply::yes: p.say(std::string("Y") + line_end); break;
-            case Reply::all:
-                p.say(std::string("!") + line_end);
-                p.ask_each = false;
-                break;
-            case Reply::stop:
-                p.say(std::string("^C") + line_end);
-                p.stopped = true;
-                return;
-            case Reply::no: p.say(std::string("N") + line_end); continue;
+                case Reply::yes: p.say(std::string("Y") + line_end); break;
+                case Reply::all:
+                    p.say(std::string("!") + line_end);
+                    p.ask_each = false;
+                    break;
+                case Reply::stop:
+                    p.say(std::string("^C") + line_end);
+                    p.stopped = true;
+                    return;
+                case Reply::no: p.say(std::string("N") + line_end); continue;
             }
             if (!p.quiet) p.say(target_exists ? "Replacing ..." : "Moving ...");
         } else if (!p.quiet) {

@@ -79,9 +79,9 @@ TEST(GlittrixTitle, HighResolutionInTheModesOneColour) {
 }
 
 struct CommandCase {
-    std::string typed;                 // as typed (key-script notation)
-    std::string echoed;                // row 8 after the prompt, trailing blanks cut
-    std::vector<std::string> answer;   // rows from 10 on
+    std::string typed;                // as typed (key-script notation)
+    std::string echoed;               // row 8 after the prompt, trailing blanks cut
+    std::vector<std::string> answer;  // rows from 10 on
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
@@ -109,63 +109,48 @@ const std::vector<std::string> blocked = {"You can't go that way."};
 INSTANTIATE_TEST_SUITE_P(
     Rules, GlittrixCommands,
     ::testing::Values(
-        CommandCase{"GO WEST,YOUNG MAN", "GO WEST,YOUNG MAN", go_where},
-        CommandCase{"GO WEST ", "GO WEST", go_where},
+        CommandCase{"GO WEST,YOUNG MAN", "GO WEST,YOUNG MAN", go_where}, CommandCase{"GO WEST ", "GO WEST", go_where},
         CommandCase{"go west ,young man", "go west ,young man", go_where},
-        CommandCase{" LOOK", " LOOK", not_understood},
-        CommandCase{"LOOK ", "LOOK", not_understood},
-        CommandCase{"N", "N", blocked},
-        CommandCase{"n", "n", blocked},
-        CommandCase{"e", "e", blocked},
-        CommandCase{"U", "U", blocked},
-        CommandCase{"d", "d", blocked},
-        CommandCase{"In", "In", blocked},
-        CommandCase{"OUT", "OUT", blocked},
-        CommandCase{"NORTH", "NORTH", not_understood},
-        CommandCase{"S", "S", not_understood},
-        CommandCase{"SOUTH", "SOUTH", not_understood},
-        CommandCase{"GO NORTH", "GO NORTH", go_where},
-        CommandCase{"GO S", "GO S", go_where},
-        CommandCase{"GOLD", "GOLD", go_where},
-        CommandCase{"GOTO", "GOTO", go_where},
-        CommandCase{"GO", "GO", go_where},
-        CommandCase{"go", "go", go_where},
-        CommandCase{"Go in", "Go in", go_where},
-        CommandCase{"G", "G", not_understood},
-        CommandCase{"g", "g", not_understood},
+        CommandCase{" LOOK", " LOOK", not_understood}, CommandCase{"LOOK ", "LOOK", not_understood},
+        CommandCase{"N", "N", blocked}, CommandCase{"n", "n", blocked}, CommandCase{"e", "e", blocked},
+        CommandCase{"U", "U", blocked}, CommandCase{"d", "d", blocked}, CommandCase{"In", "In", blocked},
+        CommandCase{"OUT", "OUT", blocked}, CommandCase{"NORTH", "NORTH", not_understood},
+        CommandCase{"S", "S", not_understood}, CommandCase{"SOUTH", "SOUTH", not_understood},
+        CommandCase{"GO NORTH", "GO NORTH", go_where}, CommandCase{"GO S", "GO S", go_where},
+        CommandCase{"GOLD", "GOLD", go_where}, CommandCase{"GOTO", "GOTO", go_where}, CommandCase{"GO", "GO", go_where},
+        CommandCase{"go", "go", go_where}, CommandCase{"Go in", "Go in", go_where},
+        CommandCase{"G", "G", not_understood}, CommandCase{"g", "g", not_understood},
         CommandCase{"INV", "INV", {"You are carrying:", "Nothing."}},
-        CommandCase{"inventory", "inventory", {"You are carrying:", "Nothing."}},
-        CommandCase{"I", "I", not_understood},
-        CommandCase{"get treasure", "get treasure", {"OK."}},
-        CommandCase{"Take Treasure", "Take Treasure", {"OK."}},
+        CommandCase{"inventory", "inventory", {"You are carrying:", "Nothing."}}, CommandCase{"I", "I", not_understood},
+        CommandCase{"get treasure", "get treasure", {"OK."}}, CommandCase{"Take Treasure", "Take Treasure", {"OK."}},
         CommandCase{"PICK UP TREASURE", "PICK UP TREASURE", {"OK."}},
         CommandCase{"GET  TREASURE", "GET  TREASURE", not_understood},
-        CommandCase{"look", "look",
+        CommandCase{"look",
+                    "look",
                     {"You are in a cave.  You see light to the west.", "", "Open pathways: W", "",
                      "Visible objects:  Treasure"}},
         CommandCase{"Help", "Help", {"I think you're beyond help."}},
         // 84 characters: the wrap at column 80 puts "you!" alone on the next row.
-        CommandCase{"quit", "quit",
-                    {"I don't blame you for wanting to quit this difficult adventure, but I won't let",
-                     "you!"}},
-        CommandCase{"XYZZY", "XYZZY", not_understood},
-        CommandCase{"<lt>west>", "<west>", not_understood}));
+        CommandCase{"quit",
+                    "quit",
+                    {"I don't blame you for wanting to quit this difficult adventure, but I won't let", "you!"}},
+        CommandCase{"XYZZY", "XYZZY", not_understood}, CommandCase{"<lt>west>", "<west>", not_understood}));
 
 // The rest of the quit answer sits in columns 1-4 of the next row, as the
 // wrap leaves it (the blank before "you!" is column 80 of the row above).
 TEST(GlittrixPrompt, QuitAnswerWrapsAtColumnEighty) {
     auto r = play({"QUIT"});
-    const std::string answer =
-        "I don't blame you for wanting to quit this difficult adventure, but I won't let you!";
+    const std::string answer = "I don't blame you for wanting to quit this difficult adventure, but I won't let you!";
     ASSERT_EQ(answer.size(), 84u);
     for (int col = 1; col <= 80; ++col)
-        EXPECT_EQ(r.console->screen_char(10, col), static_cast<unsigned char>(answer[static_cast<std::size_t>(col - 1)]));
+        EXPECT_EQ(r.console->screen_char(10, col),
+                  static_cast<unsigned char>(answer[static_cast<std::size_t>(col - 1)]));
     EXPECT_EQ(r.row(11), "you!");
 }
 
 TEST(GlittrixPrompt, WestInAnyCaseLeavesTheCave) {
-    for (const std::string typed : {"w", "W", "west", "Go West", "GO W", "go w", "go west, young man",
-                                    "GO WEST, YOUNG MAN"}) {
+    for (const std::string typed :
+         {"w", "W", "west", "Go West", "GO W", "go w", "go west, young man", "GO WEST, YOUNG MAN"}) {
         auto r = play({typed});
         EXPECT_EQ(cells(*r.console, 9, 19, 62), inside_circle(29, "You have left the cave.")) << typed;
         EXPECT_EQ(cells(*r.console, 11, 19, 62), inside_circle(24, "However, you forgot the treasure.")) << typed;
@@ -187,12 +172,33 @@ TEST(GlittrixTreasure, InventoryAndLookFollowTheTaking) {
     auto r = play({"inv", "take treasure", "take treasure", "inv", "look"});
     // Rows 8-11: inv before taking. Twelve on: the rest, four or more rows each.
     const std::vector<std::string> rows = {
-        "---> inv", "", "You are carrying:", "Nothing.", "",
-        "---> take treasure", "", "OK.", "",
-        "---> take treasure", "", "OK.", "",
-        "---> inv", "", "You are carrying:", "Treasure", "",
-        "---> look", "", "You are in a cave.  You see light to the west.", "", "Open pathways: W", "",
-        "Visible objects:  None.", "", "--->",
+        "---> inv",
+        "",
+        "You are carrying:",
+        "Nothing.",
+        "",
+        "---> take treasure",
+        "",
+        "OK.",
+        "",
+        "---> take treasure",
+        "",
+        "OK.",
+        "",
+        "---> inv",
+        "",
+        "You are carrying:",
+        "Treasure",
+        "",
+        "---> look",
+        "",
+        "You are in a cave.  You see light to the west.",
+        "",
+        "Open pathways: W",
+        "",
+        "Visible objects:  None.",
+        "",
+        "--->",
     };
     // 7 rows of the cave screen plus these 27 lines: the screen has scrolled
     // up by 10, and row 25 stays empty.
@@ -228,7 +234,7 @@ struct EndingCase {
     std::vector<std::string> lines;
     std::string result;  // row 11
     int result_col;
-    std::string score;   // row 13
+    std::string score;  // row 13
     int score_col;
 };
 
@@ -262,11 +268,17 @@ INSTANTIATE_TEST_SUITE_P(
     Both, GlittrixEndings,
     ::testing::Values(
         EndingCase{{"w"}, "However, you forgot the treasure.", 24, "Final score: 500 out of a possible 1000.", 21},
-        EndingCase{{"get treasure", "WEST"}, "You found ten billion dollars in gold!", 21,
-                   "Final score: 1000 out of a possible 1000.", 20},
+        EndingCase{{"get treasure", "WEST"},
+                   "You found ten billion dollars in gold!",
+                   21,
+                   "Final score: 1000 out of a possible 1000.",
+                   20},
         // Taking twice changes nothing.
-        EndingCase{{"get treasure", "get treasure", "w"}, "You found ten billion dollars in gold!", 21,
-                   "Final score: 1000 out of a possible 1000.", 20}));
+        EndingCase{{"get treasure", "get treasure", "w"},
+                   "You found ten billion dollars in gold!",
+                   21,
+                   "Final score: 1000 out of a possible 1000.",
+                   20}));
 
 TEST(GlittrixClosingScreen, CircleIsRoundAroundTheText) {
     auto r = play({"w"});

@@ -101,9 +101,9 @@ TEST_F(Disk, EveryBankPictureShowsAsItsSourceAndKeepsToItsSlot) {
             ASSERT_EQ(w, p.width);
             ASSERT_EQ(h, p.height);
             engine.set_window(p.x, p.y, p.height, p.width);
-            engine.unpack_settings = {bank.animation ? pictures::SourceStore::animation_store
-                                                     : pictures::SourceStore::packed_store,
-                                      p.offset, p.offset + 2, pictures::unpacked_bytes(p)};
+            engine.unpack_settings = {
+                bank.animation ? pictures::SourceStore::animation_store : pictures::SourceStore::packed_store, p.offset,
+                p.offset + 2, pictures::unpacked_bytes(p)};
             engine.unpack_window();
             engine.copy_window();
             for (int r = 0; r < p.height; ++r)
@@ -140,7 +140,9 @@ struct StripIndex {
 };
 
 StripIndex read_index(const Bytes& b) {
-    auto word = [&](std::size_t i) { return static_cast<int>(static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8))); };
+    auto word = [&](std::size_t i) {
+        return static_cast<int>(static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)));
+    };
     StripIndex x;
     if (b.size() < 6) return x;
     x.row_count = word(0);
@@ -170,7 +172,8 @@ TEST_F(Disk, EveryStripRowShowsAsItsSourceAndTheIndexAgreesWithTheStream) {
         EXPECT_LE(s.x + w, 80);
         EXPECT_LE(1 + s.height * w, pictures::window_buffer_size);
         EXPECT_LE(static_cast<int>(pac.size()), pictures::packed_store_size);
-        EXPECT_GE((idx.size_units + 1) / 2 * pictures::block_size, static_cast<int>(pac.size())) << "every block is read";
+        EXPECT_GE((idx.size_units + 1) / 2 * pictures::block_size, static_cast<int>(pac.size()))
+            << "every block is read";
 
         // Every row offset is a token that starts at the byte before its row.
         const pictures::Unpacked u = pictures::unpack(pac, 0, 1L + static_cast<long>(h) * w);

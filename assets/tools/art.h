@@ -18,10 +18,10 @@ struct Picture {
     Canvas canvas;
 };
 
-std::vector<Picture> title_pictures();    // bank "main"
-std::vector<Picture> menu_pictures();     // screen "menu", strip "FOOLMENU"
-std::vector<Picture> joke_pictures();     // the four intro banks, "chipdip", "swallow"
-std::vector<Picture> strip_pictures();    // the four joke strips
+std::vector<Picture> title_pictures();  // bank "main"
+std::vector<Picture> menu_pictures();   // screen "menu", strip "FOOLMENU"
+std::vector<Picture> joke_pictures();   // the four intro banks, "chipdip", "swallow"
+std::vector<Picture> strip_pictures();  // the four joke strips
 
 // Helpers shared by the drawings.
 TextStyle style(int fg, int cell_w = 8, int cell_h = 8, bool bold = false, int bg = -1);

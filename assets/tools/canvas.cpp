@@ -42,8 +42,14 @@ void Canvas::line(int x0, int y0, int x1, int y1, int c) {
         set(x0, y0, c);
         if (x0 == x1 && y0 == y1) break;
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -59,7 +65,10 @@ void Canvas::disc(int cx, int cy, int rx, int ry, int c) {
 void Canvas::polygon(const std::vector<std::pair<int, int>>& pts, int c) {
     if (pts.size() < 3) return;
     int y_lo = pts[0].second, y_hi = pts[0].second;
-    for (const auto& p : pts) { y_lo = std::min(y_lo, p.second); y_hi = std::max(y_hi, p.second); }
+    for (const auto& p : pts) {
+        y_lo = std::min(y_lo, p.second);
+        y_hi = std::max(y_hi, p.second);
+    }
     for (int y = y_lo; y <= y_hi; ++y) {
         const double yc = y + 0.5;
         std::vector<double> xs;

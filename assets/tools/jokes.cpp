@@ -125,7 +125,7 @@ Canvas machine_on() {
 // the chip's lowest drawn line stops.
 Canvas dip_bowl() {
     Canvas c = slot_canvas("chipdip", 1);
-    c.fill(4, 8, 104, 4, red);                             // the dip
+    c.fill(4, 8, 104, 4, red);                                   // the dip
     c.polygon({{0, 12}, {112, 12}, {96, 37}, {16, 37}}, white);  // the bowl
     c.fill(0, 10, 4, 2, white);
     c.fill(108, 10, 4, 2, white);
@@ -177,9 +177,9 @@ Canvas gliding_swallow() {
     c.disc(14, 10, 6, 4, white);
     c.polygon({{8, 10}, {2, 12}, {8, 12}}, red);
     c.fill(12, 8, 2, 2, black);
-    c.polygon({{20, 8}, {44, 2}, {40, 9}}, white);      // the wing
+    c.polygon({{20, 8}, {44, 2}, {40, 9}}, white);                        // the wing
     c.polygon({{36, 10}, {58, 6}, {50, 12}, {58, 17}, {36, 13}}, white);  // the tail
-    c.fill(60, 11, 36, 2, cyan);                          // the trail
+    c.fill(60, 11, 36, 2, cyan);                                          // the trail
     return c;
 }
 

@@ -27,12 +27,8 @@ Canvas menu_screen() {
         std::string what;
     };
     const Row rows[] = {
-        {{"\x18", "\x19"}, "scroll the list"},
-        {{"Home"}, "back to the top of it"},
-        {{"PgUp"}, "the entry before"},
-        {{"PgDn"}, "the entry after"},
-        {{"a", "-", "i"}, "start that entry"},
-        {{"Esc"}, "leave, if you must"},
+        {{"\x18", "\x19"}, "scroll the list"}, {{"Home"}, "back to the top of it"},   {{"PgUp"}, "the entry before"},
+        {{"PgDn"}, "the entry after"},         {{"a", "-", "i"}, "start that entry"}, {{"Esc"}, "leave, if you must"},
     };
     int y = 35;
     for (const Row& r : rows) {
@@ -66,14 +62,10 @@ Canvas menu_strip() {
         const char* what;
     };
     const Entry entries[] = {
-        {"idiot", "the test you cannot pass"},
-        {"quizzard", "the quiz: 20 questions"},
-        {"eraser", "erases. that is all."},
-        {"junkmail", "mail you never ordered"},
-        {"zilwok", "nobody knows. try it."},
-        {"mazelock", "the maze, with odd keys"},
-        {"glittrix", "the adventure, 1 room"},
-        {"ranndumb", "random facts, all dumb"},
+        {"idiot", "the test you cannot pass"}, {"quizzard", "the quiz: 20 questions"},
+        {"eraser", "erases. that is all."},    {"junkmail", "mail you never ordered"},
+        {"zilwok", "nobody knows. try it."},   {"mazelock", "the maze, with odd keys"},
+        {"glittrix", "the adventure, 1 room"}, {"ranndumb", "random facts, all dumb"},
         {"fakecred", "who to blame, roughly"},
     };
     int y = 14;

@@ -31,48 +31,58 @@ std::vector<long> row_starts(int rows, int width_bytes) {
 // does not belong there.
 bool check(const art::Picture& p, std::string& note) {
     const int wb = p.canvas.w / 4;
-    if (p.canvas.w % 4 != 0) { note = "width not a multiple of 4 pixels"; return false; }
+    if (p.canvas.w % 4 != 0) {
+        note = "width not a multiple of 4 pixels";
+        return false;
+    }
     std::vector<std::uint8_t> data{0};
     const std::vector<std::uint8_t> b = p.canvas.bytes();
     data.insert(data.end(), b.begin(), b.end());
     switch (p.kind) {
-    case art::Kind::bank_picture: {
-        const pictures::Bank* bank = pictures::find_bank(p.set);
-        const pictures::BankPicture* slot = bank ? pictures::find_picture(*bank, p.number) : nullptr;
-        if (!slot || slot->width != wb || slot->height != p.canvas.h) { note = "does not match its slot"; return false; }
-        const long size = pictures::packed_size(data);
-        const int room = pictures::room(*bank, *slot);
-        note = std::to_string(size) + " of " + std::to_string(room) + " bytes (" + std::to_string(data.size()) + " unpacked)";
-        return size <= room;
-    }
-    case art::Kind::strip: {
-        const pictures::StripWindow* s = pictures::find_strip(p.set);
-        if (!s || s->x + wb > 80 || p.canvas.h < s->height + 6 || p.canvas.h > pictures::row_index_size) {
-            note = "does not fit its window";
-            return false;
+        case art::Kind::bank_picture: {
+            const pictures::Bank* bank = pictures::find_bank(p.set);
+            const pictures::BankPicture* slot = bank ? pictures::find_picture(*bank, p.number) : nullptr;
+            if (!slot || slot->width != wb || slot->height != p.canvas.h) {
+                note = "does not match its slot";
+                return false;
+            }
+            const long size = pictures::packed_size(data);
+            const int room = pictures::room(*bank, *slot);
+            note = std::to_string(size) + " of " + std::to_string(room) + " bytes (" + std::to_string(data.size()) +
+                   " unpacked)";
+            return size <= room;
         }
-        const std::vector<long> starts = row_starts(p.canvas.h, wb);
-        const long size = pictures::packed_size(data, starts);
-        note = std::to_string(p.canvas.h) + " rows, " + std::to_string(wb) + " bytes wide, " + std::to_string(size) +
-               " of " + std::to_string(pictures::packed_store_size) + " bytes";
-        return size <= pictures::packed_store_size;
-    }
-    case art::Kind::screen: {
-        if (p.canvas.w != 320 || p.canvas.h != 200) { note = "not 320x200"; return false; }
-        data.erase(data.begin());
-        const long size = pictures::packed_size(data);
-        note = std::to_string(size) + " of " + std::to_string(pictures::packed_store_size) + " bytes";
-        return size <= pictures::packed_store_size;
-    }
+        case art::Kind::strip: {
+            const pictures::StripWindow* s = pictures::find_strip(p.set);
+            if (!s || s->x + wb > 80 || p.canvas.h < s->height + 6 || p.canvas.h > pictures::row_index_size) {
+                note = "does not fit its window";
+                return false;
+            }
+            const std::vector<long> starts = row_starts(p.canvas.h, wb);
+            const long size = pictures::packed_size(data, starts);
+            note = std::to_string(p.canvas.h) + " rows, " + std::to_string(wb) + " bytes wide, " +
+                   std::to_string(size) + " of " + std::to_string(pictures::packed_store_size) + " bytes";
+            return size <= pictures::packed_store_size;
+        }
+        case art::Kind::screen: {
+            if (p.canvas.w != 320 || p.canvas.h != 200) {
+                note = "not 320x200";
+                return false;
+            }
+            data.erase(data.begin());
+            const long size = pictures::packed_size(data);
+            note = std::to_string(size) + " of " + std::to_string(pictures::packed_store_size) + " bytes";
+            return size <= pictures::packed_store_size;
+        }
     }
     return false;
 }
 
 std::string file_of(const art::Picture& p) {
     switch (p.kind) {
-    case art::Kind::bank_picture: return "banks/" + p.set + "/" + std::to_string(p.number) + ".png";
-    case art::Kind::strip: return "strips/" + p.set + ".png";
-    case art::Kind::screen: return "screens/" + p.set + ".png";
+        case art::Kind::bank_picture: return "banks/" + p.set + "/" + std::to_string(p.number) + ".png";
+        case art::Kind::strip: return "strips/" + p.set + ".png";
+        case art::Kind::screen: return "screens/" + p.set + ".png";
     }
     return {};
 }

@@ -80,7 +80,8 @@ Rgba draw_icon(Rgba& picture, int size) {
             }
             std::uint8_t* q = icon.at(left + ox, top + oy);
             if (sum[3] > 0)
-                for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>(std::clamp(sum[c] / sum[3] + 0.5, 0.0, 255.0));
+                for (int c = 0; c < 3; ++c)
+                    q[c] = static_cast<std::uint8_t>(std::clamp(sum[c] / sum[3] + 0.5, 0.0, 255.0));
             q[3] = static_cast<std::uint8_t>(std::clamp(255.0 * sum[3] / area + 0.5, 0.0, 255.0));
         }
     }

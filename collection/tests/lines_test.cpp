@@ -140,8 +140,7 @@ public:
             if (Clock::now() > give_up) return -1;
             read_some(20);
         }
-        while (read_some(0)) {
-        }
+        while (read_some(0)) {}
         status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
         return status_;
     }

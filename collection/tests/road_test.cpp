@@ -110,11 +110,13 @@ TEST(CollectionRoad, OneProcessWalksEveryStartAsExecStartsDid) {
 TEST(CollectionCommandLine, EveryProgramAnswersTheUsualOptions) {
     const fs::path out = fs::temp_directory_path() / ("zorblatt-help-" + std::to_string(::getpid()));
     auto run = [&](const std::string& name, const std::string& option, int& status) {
-        status = run_process(fs::path(ZORBLATT_DISK_DIR) / name,
-                             {{name, option}, {"ZORBLATT_CONSOLE=nothing-that-exists"}, {}, out, out.string() + ".err"});
+        status =
+            run_process(fs::path(ZORBLATT_DISK_DIR) / name,
+                        {{name, option}, {"ZORBLATT_CONSOLE=nothing-that-exists"}, {}, out, out.string() + ".err"});
         return read_file(out);
     };
-    for (const char* name : {"zorblatt", "quizzard", "mazelock", "glittrix", "tintomat", "return", "eraser", "zilwok"}) {
+    for (const char* name :
+         {"zorblatt", "quizzard", "mazelock", "glittrix", "tintomat", "return", "eraser", "zilwok"}) {
         int status = -1;
         const std::string help = run(name, "--help", status);
         EXPECT_EQ(status, 0) << name;
@@ -125,9 +127,8 @@ TEST(CollectionCommandLine, EveryProgramAnswersTheUsualOptions) {
         EXPECT_EQ(status, 0) << name;
         EXPECT_EQ(run(name, "--frobnicate", status), "");
         EXPECT_EQ(status, 2) << name;
-        EXPECT_EQ(read_file(out.string() + ".err"),
-                  std::string(name) + ": unrecognized option '--frobnicate'\nTry '" + name +
-                      " --help' for more information.\n");
+        EXPECT_EQ(read_file(out.string() + ".err"), std::string(name) + ": unrecognized option '--frobnicate'\nTry '" +
+                                                        name + " --help' for more information.\n");
     }
     int status = -1;
     EXPECT_EQ(run("quizzard", "--list-programs", status),
@@ -157,4 +158,3 @@ TEST(CollectionRoad, ARecordingGoesOnAcrossExecStarts) {
 }
 
 }  // namespace
-

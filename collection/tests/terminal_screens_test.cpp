@@ -66,7 +66,8 @@ console::term::Grid cells_of(const Frame& f, int w, int h) {
         Layout whole = l;
         whole.rows = 25;
         whole.top = 0;
-        if (auto fitted = console::term::fit_rows(compose(f, whole, w, 25), l.rows, f.cursor.row - 1)) return fitted->grid;
+        if (auto fitted = console::term::fit_rows(compose(f, whole, w, 25), l.rows, f.cursor.row - 1))
+            return fitted->grid;
     }
     console::term::Viewport view;
     const console::term::RowsShown rows = view.place(f, l.rows);
@@ -123,7 +124,8 @@ std::vector<Case> cases() {
     for (const auto& dir : fs::directory_iterator(ZORBLATT_SCENARIOS)) {
         if (!dir.is_directory() || !program_named(dir.path().filename().string())) continue;
         for (const auto& f : fs::directory_iterator(dir.path())) {
-            if (f.path().extension() == ".keys") out.push_back({dir.path().filename().string(), f.path().stem().string()});
+            if (f.path().extension() == ".keys")
+                out.push_back({dir.path().filename().string(), f.path().stem().string()});
         }
     }
     std::sort(out.begin(), out.end(), [](const Case& a, const Case& b) {
@@ -208,9 +210,10 @@ TEST(TerminalScreens, EveryStepInTheMazeChangesWhatTheTerminalShows) {
     // (the picture changed) shows in the cells at every size.
     std::string keys = "1";
     const std::vector<std::string> steps = {"<Ctrl-Home>", "<Ctrl-Home>", "<Ctrl-Home>", "<Shift-F1>", "<Shift-F1>",
-                                            "<Shift-F1>", "<Shift-F1>", "<Shift-F1>", "<Shift-F1>", "<Shift-F1>",
-                                            "<Alt-=>", "<Alt-=>", "<End>", "<End>", "<End>"};
-    for (std::size_t i = 0; i < steps.size(); ++i) keys += "<snap:" + std::string(1, static_cast<char>('a' + i)) + ">" + steps[i];
+                                            "<Shift-F1>",  "<Shift-F1>",  "<Shift-F1>",  "<Shift-F1>", "<Shift-F1>",
+                                            "<Alt-=>",     "<Alt-=>",     "<End>",       "<End>",      "<End>"};
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        keys += "<snap:" + std::string(1, static_cast<char>('a' + i)) + ">" + steps[i];
     test_support::TempFolder dir("maze-steps");
     console::testing::RunOptions options;
     options.keys = keys + "<snap:z>";
@@ -238,8 +241,11 @@ TEST(TerminalScreens, At80x24EveryRowOfTextIsShownOrMarkedOutOfSight) {
             const std::string small = shown(f, 80, 24);
             const bool marked = small.find("\u25B2") != std::string::npos || small.find("\u25BC") != std::string::npos;
             for (const std::string& row : lines_of(shown(f, 80, 25))) {
-                const bool text = std::any_of(row.begin(), row.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
-                if (text && !marked) EXPECT_NE(small.find(row), std::string::npos) << c.program << "/" << c.name << ", " << name << ": " << row;
+                const bool text = std::any_of(row.begin(), row.end(),
+                                              [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+                if (text && !marked)
+                    EXPECT_NE(small.find(row), std::string::npos)
+                        << c.program << "/" << c.name << ", " << name << ": " << row;
             }
         }
     }

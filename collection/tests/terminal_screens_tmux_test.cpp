@@ -33,9 +33,9 @@ struct Step {
 // snap; nothing when the script holds a key tmux cannot send.
 std::optional<std::vector<Step>> tmux_steps(const std::string& script) {
     static const std::map<std::string, std::string> names = {
-        {"Esc", "Escape"}, {"Enter", "Enter"}, {"Tab", "Tab"},   {"Backspace", "BSpace"}, {"Space", "Space"},
-        {"Up", "Up"},      {"Down", "Down"},   {"Left", "Left"}, {"Right", "Right"},      {"Home", "Home"},
-        {"End", "End"},    {"PgUp", "PPage"},  {"PgDn", "NPage"}, {"Ins", "IC"},          {"Del", "DC"},
+        {"Esc", "Escape"}, {"Enter", "Enter"}, {"Tab", "Tab"},    {"Backspace", "BSpace"}, {"Space", "Space"},
+        {"Up", "Up"},      {"Down", "Down"},   {"Left", "Left"},  {"Right", "Right"},      {"Home", "Home"},
+        {"End", "End"},    {"PgUp", "PPage"},  {"PgDn", "NPage"}, {"Ins", "IC"},           {"Del", "DC"},
     };
     std::vector<Step> out;
     for (std::size_t i = 0; i < script.size(); ++i) {
@@ -124,8 +124,8 @@ struct Walk {
 // Cases whose screens wait for a key when snapped (no animation, no
 // timing), at each size.
 const char* const walks[][2] = {
-    {"zorblatt", "fresh_start"}, {"quizzard", "stop_after_one"}, {"mazelock", "novice"},
-    {"glittrix", "with_treasure"}, {"tintomat", "width_80"},     {"tintomat", "typing_40"},
+    {"zorblatt", "fresh_start"},   {"quizzard", "stop_after_one"}, {"mazelock", "novice"},
+    {"glittrix", "with_treasure"}, {"tintomat", "width_80"},       {"tintomat", "typing_40"},
 };
 
 std::vector<Walk> all_walks() {
@@ -145,18 +145,20 @@ TEST_P(RecordedScreens, ReadAsRecorded) {
     const fs::path script = fs::path(ZORBLATT_SCENARIOS) / walk.program / (std::string(walk.name) + ".keys");
     const auto steps = tmux_steps(read_file(script));
     ASSERT_TRUE(steps.has_value()) << script;
-    const auto screens =
-        recorded(fs::path(ZORBLATT_TERMINAL_SCREENS) / walk.program / (std::string(walk.name) + ".txt"), walk.w, walk.h);
+    const auto screens = recorded(
+        fs::path(ZORBLATT_TERMINAL_SCREENS) / walk.program / (std::string(walk.name) + ".txt"), walk.w, walk.h);
     ASSERT_FALSE(screens.empty());
     start_in(std::string("./") + walk.program, walk.w, walk.h);
     // Keys typed before the program set the terminal up would be lost.
-    ASSERT_TRUE(wait_for([](const std::string& s) { return s.find_first_not_of(" \n") != std::string::npos; })) << screen();
+    ASSERT_TRUE(wait_for([](const std::string& s) { return s.find_first_not_of(" \n") != std::string::npos; }))
+        << screen();
     // Below 25 rows a text screen's view depends on where it was before (it
     // moves only as far as it must): any 24 rows in a row of the 25 read as
     // recorded, the corner marks aside.
-    const auto full = walk.h < 25 ? recorded(fs::path(ZORBLATT_TERMINAL_SCREENS) / walk.program /
-                                                 (std::string(walk.name) + ".txt"), walk.w, 25)
-                                  : screens;
+    const auto full =
+        walk.h < 25 ? recorded(fs::path(ZORBLATT_TERMINAL_SCREENS) / walk.program / (std::string(walk.name) + ".txt"),
+                               walk.w, 25)
+                    : screens;
     auto window_of = [&](const std::string& shown_text, const std::string& whole) {
         auto rows = lines_of(shown_text);
         const auto all = lines_of(whole);
@@ -179,9 +181,13 @@ TEST_P(RecordedScreens, ReadAsRecorded) {
     auto check = [&](const std::string& snap) {
         const std::string& want = screens.at(snap);
         EXPECT_TRUE(wait_for(
-            [&](const std::string& s) { return trimmed(s) == want || (walk.h < 25 && window_of(trimmed(s), full.at(snap))); },
+            [&](const std::string& s) {
+                return trimmed(s) == want || (walk.h < 25 && window_of(trimmed(s), full.at(snap)));
+            },
             60))
-            << (snap.empty() ? "the end" : "snap " + snap) << "\nrecorded:\n" << want << "shown:\n" << trimmed(screen());
+            << (snap.empty() ? "the end" : "snap " + snap) << "\nrecorded:\n"
+            << want << "shown:\n"
+            << trimmed(screen());
     };
     auto settle = [&](const std::string& before) {
         using namespace std::chrono;
@@ -221,7 +227,8 @@ TEST_P(RecordedScreens, ReadAsRecorded) {
 }
 
 std::string walk_name(const ::testing::TestParamInfo<Walk>& p) {
-    return std::string(p.param.program) + "_" + p.param.name + "_" + std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
+    return std::string(p.param.program) + "_" + p.param.name + "_" + std::to_string(p.param.w) + "x" +
+           std::to_string(p.param.h);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, RecordedScreens, ::testing::ValuesIn(all_walks()), walk_name);
@@ -244,8 +251,8 @@ TEST_F(Pane, MenuAt80x25ShowsItsKeyNamesAndEntryLettersAsCharacters) {
     // The key names in reverse: dark on their white caps.
     EXPECT_NE(coloured_row_with("Home").find("48;2;255;255;255m"), std::string::npos) << coloured_row_with("Home");
     // Each entry's letter beside its name, in its red box's colour.
-    const std::pair<char, const char*> entries[] = {{'a', "idiot"}, {'b', "quizzard"}, {'c', "eraser"}, {'d', "junkmail"},
-                                                    {'e', "zilwok"}};
+    const std::pair<char, const char*> entries[] = {
+        {'a', "idiot"}, {'b', "quizzard"}, {'c', "eraser"}, {'d', "junkmail"}, {'e', "zilwok"}};
     for (const auto& [letter, name] : entries) {
         const std::string row = row_with(name);
         EXPECT_TRUE(std::regex_search(row, std::regex(std::string("^ +") + letter + " +" + name + " "))) << row;

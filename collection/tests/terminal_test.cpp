@@ -68,7 +68,8 @@ TEST_F(Pane, ColourTesterShowsItsChart) {
     struct Entry {
         const char* name;
         const char* rgb;
-    } entries[] = {{"magenta", "170;0;170"}, {"brown", "170;85;0"}, {"lt red", "255;85;85"}, {"bright white", "255;255;255"}};
+    } entries[] = {
+        {"magenta", "170;0;170"}, {"brown", "170;85;0"}, {"lt red", "255;85;85"}, {"bright white", "255;255;255"}};
     for (const auto& e : entries) {
         const std::string row = coloured_row_with(e.name);
         ASSERT_FALSE(row.empty()) << e.name << "\n" << screen();
@@ -98,9 +99,9 @@ TEST_F(Pane, MenuIsDrawnInBlocks) {
     // menu's colours, the text it writes as characters.
     ASSERT_TRUE(wait_for_text("idiot", 60)) << screen();
     const std::string all = colours();
-    EXPECT_NE(all.find("\xe2\x96\x80"), std::string::npos);         // half blocks
-    EXPECT_NE(all.find("48;2;255;85;85m"), std::string::npos);      // light red
-    EXPECT_NE(all.find("38;2;85;255;255m"), std::string::npos);     // light cyan
+    EXPECT_NE(all.find("\xe2\x96\x80"), std::string::npos);      // half blocks
+    EXPECT_NE(all.find("48;2;255;85;85m"), std::string::npos);   // light red
+    EXPECT_NE(all.find("38;2;85;255;255m"), std::string::npos);  // light cyan
     // The title bar is the picture's red; the title on it, drawn twice the
     // size, is found as characters.
     EXPECT_NE(lines_of(all).at(0).find("48;2;255;85;85m"), std::string::npos);
@@ -109,15 +110,17 @@ TEST_F(Pane, MenuIsDrawnInBlocks) {
 
 TEST_F(Pane, MazeFollowsTheMoves) {
     start("./mazelock");
-    ASSERT_TRUE(wait_for([](const std::string& s) { return every(s, 2).find("Select difficulty level") != std::string::npos; }))
-        << screen();
+    ASSERT_TRUE(wait_for([](const std::string& s) {
+        return every(s, 2).find("Select difficulty level") != std::string::npos;
+    })) << screen();
     keys("1");
     ASSERT_TRUE(wait_for_text("ESC to quit", 60)) << screen();
     // The player: the one cell in magenta, the maze's walls in white blocks.
     auto player = [&] {
         const auto rows = lines_of(colours());
         for (std::size_t y = 0; y < rows.size(); ++y) {
-            if (rows[y].find("38;2;255;85;255m") != std::string::npos || rows[y].find("48;2;255;85;255m") != std::string::npos) {
+            if (rows[y].find("38;2;255;85;255m") != std::string::npos ||
+                rows[y].find("48;2;255;85;255m") != std::string::npos) {
                 return static_cast<int>(y);
             }
         }
@@ -155,10 +158,12 @@ TEST_F(Pane, AdventureAt80x24KeepsTheLineTypedInSight) {
     // terminal's last row: whatever is typed stays in sight.
     for (int i = 0; i < 6; ++i) {
         keys("l o o");
-        ASSERT_TRUE(wait_for([](const std::string& s) { return s.find("---> loo ") != std::string::npos; })) << i << "\n"
-                                                                                                             << screen();
+        ASSERT_TRUE(wait_for([](const std::string& s) { return s.find("---> loo ") != std::string::npos; }))
+            << i << "\n"
+            << screen();
         keys("k Enter");
-        ASSERT_TRUE(wait_for([](const std::string& s) { return s.find("---> loo ") == std::string::npos; })) << screen();
+        ASSERT_TRUE(wait_for([](const std::string& s) { return s.find("---> loo ") == std::string::npos; }))
+            << screen();
     }
 }
 
@@ -168,8 +173,8 @@ TEST_F(Pane, MenuAt80x24ShowsAllItsText) {
     ASSERT_TRUE(wait_for_text("idiot", 60)) << screen();
     ASSERT_TRUE(wait_for_text("Nothing here is urgent.")) << screen();
     const std::string s = screen();
-    for (const char* text : {"ZORBLATT", "MAIN MENU", "back to the top of it", "leave, if you must", "Nine entries.",
-                             "zilwok"}) {
+    for (const char* text :
+         {"ZORBLATT", "MAIN MENU", "back to the top of it", "leave, if you must", "Nine entries.", "zilwok"}) {
         EXPECT_NE(s.find(text), std::string::npos) << text << "\n" << s;
     }
     EXPECT_EQ(s.find("\xe2\x96\xbc"), std::string::npos) << s;  // nothing out of sight
@@ -191,7 +196,8 @@ TEST_P(TooSmall, MessageReadsWhole) {
         EXPECT_LE(l.size(), static_cast<std::size_t>(cols)) << l;
         joined += (joined.empty() ? "" : " ") + l;
     }
-    EXPECT_EQ(joined, "This terminal is " + size + "; the screen needs at least 80x20. Make it larger, or leave with Ctrl-] q.");
+    EXPECT_EQ(joined, "This terminal is " + size +
+                          "; the screen needs at least 80x20. Make it larger, or leave with Ctrl-] q.");
     // The way out works.
     keys("C-] q");
     ASSERT_TRUE(wait_for([&](const std::string&) { return format("#{alternate_on}") == "0\n"; }, 10)) << screen();
@@ -249,7 +255,8 @@ class NoCursor : public Pane, public ::testing::WithParamInterface<const char*> 
 
 TEST_P(NoCursor, NeverSentCursorSequences) {
     // Asked for cells, it is refused in one line that names the other ways.
-    start_captured(std::string(GetParam()) + " ./quizzard --terminal=cells; echo status $?", 80, 24, "COLORTERM=truecolor");
+    start_captured(std::string(GetParam()) + " ./quizzard --terminal=cells; echo status $?", 80, 24,
+                   "COLORTERM=truecolor");
     ASSERT_TRUE(wait_for_text("status")) << screen();
     const std::string out = raw();
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << testing::PrintToString(out);

@@ -72,9 +72,12 @@ inline std::string every_of_line(const std::string& text, std::size_t step) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = 1;
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0xF0) n = 4;
-        else if (b >= 0xE0) n = 3;
-        else if (b >= 0xC0) n = 2;
+        if (b >= 0xF0)
+            n = 4;
+        else if (b >= 0xE0)
+            n = 3;
+        else if (b >= 0xC0)
+            n = 2;
         chars.push_back(text.substr(i, n));
         i += n;
     }
@@ -95,7 +98,8 @@ inline std::string every(const std::string& screen, std::size_t step) {
 class Pane : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed (scripts/setup.sh installs it)";
+        if (output_of("command -v tmux").empty())
+            GTEST_SKIP() << "tmux is not installed (scripts/setup.sh installs it)";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         socket = "zorblatt-" + std::to_string(::getpid()) + "-" + info->name();
         for (char& c : socket) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
@@ -110,17 +114,21 @@ protected:
         fs::remove_all(dir);
     }
 
-    std::string tmux(const std::string& args) { return output_of("tmux -L " + socket + " -f /dev/null " + args + " 2>/dev/null"); }
+    std::string tmux(const std::string& args) {
+        return output_of("tmux -L " + socket + " -f /dev/null " + args + " 2>/dev/null");
+    }
 
     // Starts the pane with a shell command, run in the disk folder.
     void start(const std::string& command, const std::string& colorterm = "truecolor") {
         start_in(command, 160, 50, "COLORTERM=" + colorterm + " TERM=screen");
     }
     // In a pane of cols x rows, with the variables given (export syntax).
-    void start_in(const std::string& command, int cols, int rows, const std::string& vars = "COLORTERM=truecolor TERM=screen") {
+    void start_in(const std::string& command, int cols, int rows,
+                  const std::string& vars = "COLORTERM=truecolor TERM=screen") {
         const std::string script = "cd " + quoted((dir / "disk").string()) + " && export " + vars +
                                    " ZORBLATT_CONSOLE=terminal && " + command + "; sleep 600";
-        tmux("-u new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s pane " + quoted(script));
+        tmux("-u new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s pane " +
+             quoted(script));
     }
     // start_in, the bytes the program writes kept in dir/raw from its first.
     void start_captured(const std::string& command, int cols, int rows, const std::string& vars) {

@@ -57,7 +57,8 @@ long record(double hours, bool widen, const std::filesystem::path& gif) {
 void recording_rss(benchmark::State& state) {
     const double hours = static_cast<double>(state.range(0));
     const bool widen = state.range(1) != 0;
-    const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-recording-bench-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zorblatt-recording-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     long rss = -1;
     std::uintmax_t bytes = 0;
@@ -87,5 +88,11 @@ void recording_rss(benchmark::State& state) {
 }  // namespace
 
 // Hours, and whether the canvas widens after half an hour.
-BENCHMARK(recording_rss)->Args({1, 0})->Args({4, 0})->Args({1, 1})->Args({4, 1})
-    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(recording_rss)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

@@ -30,13 +30,14 @@ void snaps_of_one_mib(benchmark::State& state) {
     std::ofstream(dir / "snaps.keys", std::ios::binary) << script;
     int status = -1;
     for (auto _ : state) {
-        status = test_support::run_process(fs::path(ZORBLATT_DISK_DIR) / "quizzard",
-                                           {{"quizzard"},
-                                            {"ZORBLATT_CONSOLE=headless", "ZORBLATT_KEYS=" + (dir / "snaps.keys").string(),
-                                             "ZORBLATT_SCREEN=" + (dir / "out" / "s").string()},
-                                            ZORBLATT_DISK_DIR,
-                                            {},
-                                            {}});
+        status =
+            test_support::run_process(fs::path(ZORBLATT_DISK_DIR) / "quizzard",
+                                      {{"quizzard"},
+                                       {"ZORBLATT_CONSOLE=headless", "ZORBLATT_KEYS=" + (dir / "snaps.keys").string(),
+                                        "ZORBLATT_SCREEN=" + (dir / "out" / "s").string()},
+                                       ZORBLATT_DISK_DIR,
+                                       {},
+                                       {}});
     }
     fs::remove_all(dir);
     if (status != 0) state.SkipWithError("the run failed");

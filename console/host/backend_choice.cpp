@@ -80,7 +80,8 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
     // The settings kept from the last start, then what this run asks for.
     auto settings = std::make_shared<SettingsFile>(settings_path(env));
     if (!settings->error().empty())
-        std::fprintf(stderr, "%s: %s; they are not used\n", std::string(program_name).c_str(), settings->error().c_str());
+        std::fprintf(stderr, "%s: %s; they are not used\n", std::string(program_name).c_str(),
+                     settings->error().c_str());
     apply_settings(options, settings->settings());
     options.mute = options.mute || contract.mute;
     if (contract.fullscreen) options.fullscreen = *contract.fullscreen;
@@ -94,7 +95,8 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
         const Settings shown = settings_of(now);
         const std::string problem = settings->save_changes(setting_changes(last, shown));
         last = shown;
-        if (!problem.empty() && !told) std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
+        if (!problem.empty() && !told)
+            std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
         told = told || !problem.empty();
     };
     return make_window_backend(options);
@@ -104,7 +106,8 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
 }
 
 // why_not: the reason when there is none, given where the back-end says it.
-std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& contract, [[maybe_unused]] std::string& why_not) {
+std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& contract,
+                                          [[maybe_unused]] std::string& why_not) {
 #ifdef ZORBLATT_HAVE_TERMINAL
     if (contract.lines) return make_lines_backend({.mute = contract.mute});
     return make_terminal_backend(terminal_options_from_environment({.mute = contract.mute}), why_not);
@@ -141,8 +144,9 @@ std::variant<HostBackend, ContractError> chosen_backend(const RunContract& contr
             return started(browser_backend(contract), "the browser back-end runs only in the web page");
         case RunContract::Kind::window: break;
     }
-    return started(window_backend(contract, program_name), "cannot open a window. To run without one:\n    " +
-                                                               std::string(program_name) + " --headless --keys keys.txt");
+    return started(
+        window_backend(contract, program_name),
+        "cannot open a window. To run without one:\n    " + std::string(program_name) + " --headless --keys keys.txt");
 }
 
 }  // namespace
@@ -173,7 +177,8 @@ void finish_handed_over_recording([[maybe_unused]] const RunContract& contract) 
     if (!part) return;
     const std::string problem = finish_handed_over_recording({contract.record_path, contract.record_scale, part});
     ::unsetenv(record_part_variable);
-    if (!problem.empty()) std::fprintf(stderr, "cannot write the recording %s: %s\n", contract.record_path.c_str(), problem.c_str());
+    if (!problem.empty())
+        std::fprintf(stderr, "cannot write the recording %s: %s\n", contract.record_path.c_str(), problem.c_str());
 #endif
 }
 

@@ -13,29 +13,61 @@ using Action = CommandLine::Action;
 constexpr Option options[] = {
     {"help", 'h', nullptr, Action::help, {}, "show this help and exit"},
     {"version", 'V', nullptr, Action::version, {}, "show the version and exit"},
-    {"window", 0, nullptr, Action::run, {{{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "0"}}},
+    {"window",
+     0,
+     nullptr,
+     Action::run,
+     {{{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "0"}}},
      "play in a window, not in full screen"},
-    {"fullscreen", 0, nullptr, Action::run, {{{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "1"}}},
+    {"fullscreen",
+     0,
+     nullptr,
+     Action::run,
+     {{{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "1"}}},
      "play in a window in full screen (Alt+Enter leaves it)"},
-    {"terminal", 0, "FORM", Action::run, {{{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", ""}}},
+    {"terminal",
+     0,
+     "FORM",
+     Action::run,
+     {{{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", ""}}},
      "play in this terminal. FORM: cells (the screen in text and block characters; the default) or lines "
      "(the screen's text as plain lines, for a screen reader, a braille display, a pipe or a log; the "
      "default where TERM is dumb or not set)",
      true},
-    {"headless", 0, nullptr, Action::run, {{{"ZORBLATT_CONSOLE", "headless"}}},
+    {"headless",
+     0,
+     nullptr,
+     Action::run,
+     {{{"ZORBLATT_CONSOLE", "headless"}}},
      "play with nothing shown and no sound, the keys from a key script"},
     {"keys", 0, "FILE", Action::run, {{{"ZORBLATT_KEYS", ""}}}, "the key script of a headless run"},
-    {"screen", 0, "PREFIX", Action::run, {{{"ZORBLATT_SCREEN", ""}}},
+    {"screen",
+     0,
+     "PREFIX",
+     Action::run,
+     {{{"ZORBLATT_SCREEN", ""}}},
      "write the screen to PREFIX.txt and PREFIX.png at the end of the run, and to PREFIX-NAME.* at a "
      "<snap:NAME> of the key script"},
-    {"trace", 0, "FILE", Action::run, {{{"ZORBLATT_TRACE", ""}}},
+    {"trace",
+     0,
+     "FILE",
+     Action::run,
+     {{{"ZORBLATT_TRACE", ""}}},
      "append the run's events to FILE: program starts, tones, beeps, the exit status"},
     {"scale", 0, "N", Action::run, {{{"ZORBLATT_SCALE", ""}}}, "the window's size: 640x480 times N (1-16)"},
-    {"scaling", 0, "NAME", Action::run, {{{"ZORBLATT_SCALING", ""}}},
+    {"scaling",
+     0,
+     "NAME",
+     Action::run,
+     {{{"ZORBLATT_SCALING", ""}}},
      "how the picture fills the window: sharp (every line of the same weight; the default), integer (whole "
      "pixels, the shape as near to 4:3 as they allow) or nearest"},
     {"mute", 0, nullptr, Action::run, {{{"ZORBLATT_MUTE", "1"}}}, "start with the speaker muted (F12 in the window)"},
-    {"list-programs", 0, nullptr, Action::list_programs, {},
+    {"list-programs",
+     0,
+     nullptr,
+     Action::list_programs,
+     {},
      "print the names the collection's programs are started by, one a line, and exit"},
 };
 
@@ -109,8 +141,8 @@ std::span<const Option> command_line_options() { return options; }
 std::span<const VariableHelp> run_contract_variables() { return variables; }
 
 std::variant<CommandLine, ContractError> read_command_line(std::string_view program,
-                                                           const std::vector<std::string>& args,
-                                                           const Environment& env, bool on_terminal) {
+                                                           const std::vector<std::string>& args, const Environment& env,
+                                                           bool on_terminal) {
     std::vector<option> table;
     std::string short_options = "+:";  // stop at the first non-option; report a missing argument as ':'
     for (std::size_t i = 0; i < std::size(options); ++i) {
@@ -146,9 +178,11 @@ std::variant<CommandLine, ContractError> read_command_line(std::string_view prog
         const std::string value = optarg ? optarg : "";
         const std::string dashed = std::string("--") + o->name;
         if (o->argument && value.empty() && (optarg || !o->argument_optional))
-            return ContractError{with_hint(program, "option '" + dashed + "' needs a " + o->argument + ", not an empty text")};
+            return ContractError{
+                with_hint(program, "option '" + dashed + "' needs a " + o->argument + ", not an empty text")};
         if (std::string_view(o->name) == "scale" && !window_scale_value(value))
-            return ContractError{with_hint(program, dashed + " must be a whole number from 1 to 16, not \"" + value + "\"")};
+            return ContractError{
+                with_hint(program, dashed + " must be a whole number from 1 to 16, not \"" + value + "\"")};
         if (std::string_view(o->name) == "scaling" && !scaling_value(value))
             return ContractError{
                 with_hint(program, dashed + " must be \"sharp\", \"integer\" or \"nearest\", not \"" + value + "\"")};
@@ -174,11 +208,13 @@ std::variant<CommandLine, ContractError> read_command_line(std::string_view prog
     if (auto* error = std::get_if<ContractError>(&contract)) return *error;
     line.contract = std::get<RunContract>(contract);
     if (set.count("ZORBLATT_KEYS") && line.contract.kind != RunContract::Kind::headless) {
-        return ContractError{with_hint(program, "--keys is for a headless run, which reads a key script: add --headless")};
+        return ContractError{
+            with_hint(program, "--keys is for a headless run, which reads a key script: add --headless")};
     }
     // A terminal run takes its keys from the terminal: a key script would be passed over.
     if (!line.contract.keys_path.empty() && line.contract.kind == RunContract::Kind::terminal) {
-        return ContractError{"ZORBLATT_KEYS is for a headless run, which reads a key script: unset it, or add --headless"};
+        return ContractError{
+            "ZORBLATT_KEYS is for a headless run, which reads a key script: unset it, or add --headless"};
     }
     return line;
 }

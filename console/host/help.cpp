@@ -35,8 +35,9 @@ constexpr std::string_view files[][2] = {
 
 // The terminal's own key, Ctrl-], and what follows it.
 constexpr std::string_view terminal_keys[][2] = {
-    {"Ctrl-] NAME Enter", "type the PC key of that key-script name (Alt-F4, Ctrl-Home, Alt-130): the keys a terminal "
-                          "cannot send"},
+    {"Ctrl-] NAME Enter",
+     "type the PC key of that key-script name (Alt-F4, Ctrl-Home, Alt-130): the keys a terminal "
+     "cannot send"},
     {"Ctrl-] q", "leave the program at once"},
     {"Ctrl-] z", "graphics modes scaled to fit the terminal, or at their smallest"},
     {"Ctrl-] Up, Down", "scroll a screen taller than the terminal (a mark in its corner says rows are out of sight)"},
@@ -49,10 +50,12 @@ constexpr std::string_view after_kill =
     "the cursor hidden. Type reset and Enter (unseen) to restore it.";
 
 constexpr std::string_view exit_statuses[][2] = {
-    {"0", "the program ended, or a headless run came to the end of its key script (or the line mode to the end of "
-          "the keys it read from a pipe)"},
-    {"2", "a bad option or variable, a key script that does not read, no display and no terminal, or a dump, "
-          "trace or line mode's lines that cannot be written"},
+    {"0",
+     "the program ended, or a headless run came to the end of its key script (or the line mode to the end of "
+     "the keys it read from a pipe)"},
+    {"2",
+     "a bad option or variable, a key script that does not read, no display and no terminal, or a dump, "
+     "trace or line mode's lines that cannot be written"},
     {"127", "a program to be started is nowhere to be found"},
 };
 
@@ -138,9 +141,12 @@ std::string roff(std::string_view text) {
         const char c = text[i];
         const bool option_dash = c == '-' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '-' ||
                                               text[i - 1] == '(' || (i + 1 < text.size() && text[i + 1] == '-'));
-        if (c == '\\') out += "\\e";
-        else if (option_dash) out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (option_dash)
+            out += "\\-";
+        else
+            out += c;
     }
     if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
     return out;
@@ -180,9 +186,10 @@ std::string help_text(const Program& program, std::span<const Program> programs)
     for (const auto& f : files) out += entry(f[0], f[1]);
     out += "\nExit status:\n";
     for (const auto& s : exit_statuses) out += entry(s[0], s[1], 8);
-    out += "\n" + wrap("The programs of the collection, started by these names (links to one executable): " +
-                           program_names(programs) + ". The manual page is zorblatt(6).",
-                       0, 0) +
+    out += "\n" +
+           wrap("The programs of the collection, started by these names (links to one executable): " +
+                    program_names(programs) + ". The manual page is zorblatt(6).",
+                0, 0) +
            "\n";
     return out;
 }
@@ -198,11 +205,12 @@ std::string manual_page(std::span<const Program> programs, std::span<const std::
     out += ".SH NAME\n" + names + " \\- humorous PC programs of the CGA era\n";
     out += ".SH SYNOPSIS\n";
     for (std::string_view n : user_programs) out += ".B " + std::string(n) + "\n[\\fIOPTION\\fR]...\n.br\n";
-    out += ".SH DESCRIPTION\n"
-           "A collection of humorous programs for the PC with a CGA display, running again in a window that "
-           "looks, sounds and types like the PC they were made for, in a terminal, or headless from a key script. "
-           "The programs are one executable, started by the name of the program to run; they start each other "
-           "by name, and take no arguments: the options below are the run's own.\n";
+    out +=
+        ".SH DESCRIPTION\n"
+        "A collection of humorous programs for the PC with a CGA display, running again in a window that "
+        "looks, sounds and types like the PC they were made for, in a terminal, or headless from a key script. "
+        "The programs are one executable, started by the name of the program to run; they start each other "
+        "by name, and take no arguments: the options below are the run's own.\n";
     for (const Program& p : programs) {
         out += ".SS " + std::string(p.name) + "\n" + roff(p.description) + "\n";
         for (const auto& [k, what] : keys_of(p)) out += ".TP\n.B " + roff(k) + "\n" + roff(what) + "\n";
@@ -210,16 +218,21 @@ std::string manual_page(std::span<const Program> programs, std::span<const std::
     out += ".SH OPTIONS\n";
     for (const Option& o : command_line_options()) {
         out += ".TP\n";
-        if (o.short_name) out += ".BR \\-" + std::string(1, o.short_name) + " \", \" " + roff_option(o.name);
-        else if (o.argument && o.argument_optional) out += ".BI " + roff_option(o.name) + " \"[=\" " + o.argument + " ]";
-        else if (o.argument) out += ".BI " + roff_option(o.name) + " \" " + o.argument + "\"";
-        else out += ".B " + roff_option(o.name);
+        if (o.short_name)
+            out += ".BR \\-" + std::string(1, o.short_name) + " \", \" " + roff_option(o.name);
+        else if (o.argument && o.argument_optional)
+            out += ".BI " + roff_option(o.name) + " \"[=\" " + o.argument + " ]";
+        else if (o.argument)
+            out += ".BI " + roff_option(o.name) + " \" " + o.argument + "\"";
+        else
+            out += ".B " + roff_option(o.name);
         const std::string vars = option_variables(o);
         out += "\n" + roff(std::string(o.text) + (vars.empty() ? "" : " " + vars)) + "\n";
     }
     out += ".PP\n" + roff(precedence) + "\n";
     out += ".SH ENVIRONMENT\n";
-    for (const VariableHelp& v : run_contract_variables()) out += ".TP\n.B " + roff(v.name) + "\n" + roff(v.text) + "\n";
+    for (const VariableHelp& v : run_contract_variables())
+        out += ".TP\n.B " + roff(v.name) + "\n" + roff(v.text) + "\n";
     out += ".SH TERMINAL\nIn a terminal (\\-\\-terminal), Ctrl\\-] opens a prompt on the last row:\n";
     for (const auto& k : terminal_keys) out += ".TP\n.B " + roff(k[0]) + "\n" + roff(k[1]) + "\n";
     out += ".PP\n" + roff(after_kill) + "\n";
@@ -227,10 +240,11 @@ std::string manual_page(std::span<const Program> programs, std::span<const std::
     for (const auto& f : files) out += ".TP\n.I " + roff(f[0]) + "\n" + roff(f[1]) + "\n";
     out += ".SH EXIT STATUS\n";
     for (const auto& s : exit_statuses) out += ".TP\n.B " + roff(s[0]) + "\n" + roff(s[1]) + "\n";
-    out += ".SH SEE ALSO\n"
-           ".BR traz ,\n"
-           "the collection's file mover, with a command line of its own: started without arguments it shows "
-           "its usage.\n";
+    out +=
+        ".SH SEE ALSO\n"
+        ".BR traz ,\n"
+        "the collection's file mover, with a command line of its own: started without arguments it shows "
+        "its usage.\n";
     return out;
 }
 

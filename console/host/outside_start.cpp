@@ -55,8 +55,10 @@ std::filesystem::path find_outside_program(const std::string& name, const std::s
 }
 
 bool same_executable(const std::filesystem::path& file) {
-    struct stat a {}, b {};
-    return ::stat(file.c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat a {
+    }, b{};
+    return ::stat(file.c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 std::string exec_program(const std::filesystem::path& file, const std::string& name) {

@@ -118,7 +118,8 @@ int run_programs(std::span<const Program> programs, const Program& first, const 
         ProgramRun run = run_program_start(*host.backend, std::move(start), program->entry);
         Console& con = *run.console;
         const ProgramStop& outcome = run.stop;
-        if (outcome.reason != ProgramStop::Reason::chained) return finish(*program, con, contract, host, outcome.status, failures);
+        if (outcome.reason != ProgramStop::Reason::chained)
+            return finish(*program, con, contract, host, outcome.status, failures);
         if (contract.chain_stop) return finish(*program, con, contract, host, 0, failures);
         const Program* next = contract.exec_starts ? nullptr : find_program(programs, outcome.program);
         if (!next) return start_outside(*program, outcome.program, contract, host, con, failures);

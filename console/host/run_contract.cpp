@@ -20,7 +20,8 @@ bool set_and_not_empty(const Environment& env, std::string_view name) {
 }
 
 ContractError bad_value(std::string_view name, std::string_view allowed, const std::string& value) {
-    return {std::string(name) + " must be " + std::string(allowed) + ", not \"" + zorblatt::quoted_text(value) + "\"", 2, false};
+    return {std::string(name) + " must be " + std::string(allowed) + ", not \"" + zorblatt::quoted_text(value) + "\"",
+            2, false};
 }
 
 }  // namespace
@@ -82,14 +83,16 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     if (!form.empty() && !terminal_form_value(form))
         return bad_value("ZORBLATT_TERMINAL", "\"cells\" or \"lines\"", form);
     const std::string term = value_or(env, "TERM", "");
-    c.lines = c.kind == RunContract::Kind::terminal && (form == "lines" || (form.empty() && (term.empty() || term == "dumb")));
+    c.lines = c.kind == RunContract::Kind::terminal &&
+              (form == "lines" || (form.empty() && (term.empty() || term == "dumb")));
 
     const std::string chain = value_or(env, "ZORBLATT_CHAIN", "follow");
     if (chain != "follow" && chain != "stop") return bad_value("ZORBLATT_CHAIN", "\"follow\" or \"stop\"", chain);
     c.chain_stop = chain == "stop";
 
     const std::string adapter = value_or(env, "ZORBLATT_ADAPTER", "colour");
-    if (adapter != "colour" && adapter != "mono") return bad_value("ZORBLATT_ADAPTER", "\"colour\" or \"mono\"", adapter);
+    if (adapter != "colour" && adapter != "mono")
+        return bad_value("ZORBLATT_ADAPTER", "\"colour\" or \"mono\"", adapter);
     c.monochrome = adapter == "mono";
 
     const std::string mute = value_or(env, "ZORBLATT_MUTE", "");

@@ -13,26 +13,26 @@ namespace console {
 struct RunContract {
     enum class Kind { window, headless, terminal, browser };  // browser: the web page's, in its build only
     Kind kind = Kind::window;
-    std::string keys_path;                    // ZORBLATT_KEYS; "" for none
-    std::optional<std::string> screen_prefix; // ZORBLATT_SCREEN
-    std::optional<std::string> trace_file;    // ZORBLATT_TRACE
-    bool chain_stop = false;                  // ZORBLATT_CHAIN=stop
-    bool monochrome = false;                  // ZORBLATT_ADAPTER=mono
-    bool mute = false;                        // ZORBLATT_MUTE
-    std::optional<bool> fullscreen;           // ZORBLATT_FULLSCREEN: over the settings file
-    std::optional<int> scale;                 // ZORBLATT_SCALE: 1-16, the window 640x480 times this
-    std::optional<std::string> scaling;       // ZORBLATT_SCALING: sharp, integer or nearest
-    std::filesystem::path user_disk;          // the installed collection's copy of the disk it runs in, or empty
-    std::string record_path;                  // ZORBLATT_RECORD: a GIF of the whole run; "" for none
-    int record_scale = 1;                     // ZORBLATT_RECORD_SCALE: 1-8 pixels a mode pixel
-    std::string window_state;                 // ZORBLATT_WINDOW_STATE, left by an exec start
-    std::size_t keys_resume = 0;              // ZORBLATT_KEYS_POS, left by an exec start
-    std::string path;                         // PATH, where programs outside the table are found
-    bool lines = false;                       // a terminal run writes the screen as plain lines:
-                                              // ZORBLATT_TERMINAL=lines, or TERM dumb or unset
-    bool report_timing = false;               // ZORBLATT_DEBUG_TIMING=1: the window reports its timings
-    bool exec_starts = false;                 // ZORBLATT_START=exec: every start by exec, as
-                                              // for a name outside the table (for comparison in tests)
+    std::string keys_path;                     // ZORBLATT_KEYS; "" for none
+    std::optional<std::string> screen_prefix;  // ZORBLATT_SCREEN
+    std::optional<std::string> trace_file;     // ZORBLATT_TRACE
+    bool chain_stop = false;                   // ZORBLATT_CHAIN=stop
+    bool monochrome = false;                   // ZORBLATT_ADAPTER=mono
+    bool mute = false;                         // ZORBLATT_MUTE
+    std::optional<bool> fullscreen;            // ZORBLATT_FULLSCREEN: over the settings file
+    std::optional<int> scale;                  // ZORBLATT_SCALE: 1-16, the window 640x480 times this
+    std::optional<std::string> scaling;        // ZORBLATT_SCALING: sharp, integer or nearest
+    std::filesystem::path user_disk;           // the installed collection's copy of the disk it runs in, or empty
+    std::string record_path;                   // ZORBLATT_RECORD: a GIF of the whole run; "" for none
+    int record_scale = 1;                      // ZORBLATT_RECORD_SCALE: 1-8 pixels a mode pixel
+    std::string window_state;                  // ZORBLATT_WINDOW_STATE, left by an exec start
+    std::size_t keys_resume = 0;               // ZORBLATT_KEYS_POS, left by an exec start
+    std::string path;                          // PATH, where programs outside the table are found
+    bool lines = false;                        // a terminal run writes the screen as plain lines:
+                                               // ZORBLATT_TERMINAL=lines, or TERM dumb or unset
+    bool report_timing = false;                // ZORBLATT_DEBUG_TIMING=1: the window reports its timings
+    bool exec_starts = false;                  // ZORBLATT_START=exec: every start by exec, as
+                                               // for a name outside the table (for comparison in tests)
     bool operator==(const RunContract&) const = default;
 };
 

@@ -19,11 +19,11 @@
 namespace console {
 
 struct Settings {
-    std::optional<int> scale;            // 1-16: the picture 640x480 times this
+    std::optional<int> scale;  // 1-16: the picture 640x480 times this
     std::optional<bool> fullscreen;
     std::optional<std::string> scaling;  // sharp, integer or nearest
     std::optional<bool> mute;
-    std::optional<int> volume;           // 0-100
+    std::optional<int> volume;  // 0-100
     bool operator==(const Settings&) const = default;
 };
 

@@ -103,7 +103,8 @@ fs::path installed_disk(const fs::path& self, const fs::path& relative) {
 
 fs::path user_disk_folder(const Environment& env) {
     const fs::path place = fs::path("zorblatt") / "disk";
-    if (auto data = env("XDG_DATA_HOME"); data && !data->empty() && data->front() == '/') return fs::path(*data) / place;
+    if (auto data = env("XDG_DATA_HOME"); data && !data->empty() && data->front() == '/')
+        return fs::path(*data) / place;
     if (auto home = env("HOME"); home && !home->empty()) return fs::path(*home) / ".local" / "share" / place;
     return {};
 }
@@ -118,7 +119,8 @@ std::string update_user_disk(const fs::path& installed, const fs::path& user, st
     // What a killed update left: its files not yet renamed.
     for (const auto& entry : fs::directory_iterator(user, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 1 && name.front() == '.' && name.find(".part-") != std::string::npos) fs::remove(entry.path(), ec);
+        if (name.size() > 1 && name.front() == '.' && name.find(".part-") != std::string::npos)
+            fs::remove(entry.path(), ec);
     }
     const fs::path list = user.parent_path() / copied_list;
     if (fs::is_directory(list, ec)) {
@@ -157,7 +159,8 @@ std::string update_user_disk(const fs::path& installed, const fs::path& user, st
         const auto entry = copied.find(name);
         if (entry != copied.end() && entry->second.source == stamp && !none) {
             const std::string made = entry->second.copy;
-            if (copy_stamp == made || (keeps && copy_stamp.substr(0, copy_stamp.find(' ')) == made.substr(0, made.find(' '))))
+            if (copy_stamp == made ||
+                (keeps && copy_stamp.substr(0, copy_stamp.find(' ')) == made.substr(0, made.find(' '))))
                 continue;
         }
 
@@ -185,8 +188,7 @@ DiskLock::DiskLock(const fs::path& user, bool exclusive) {
     if (user.empty()) return;
     fd_ = ::open(lock_path(user).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
-    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
 }
 
 DiskLock::~DiskLock() {

@@ -71,7 +71,8 @@ bool write_png_rgb(const std::string& path, int width, int height, const std::ve
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t c = rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const std::uint32_t c =
+                rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(c >> 16);
             row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(c >> 8);
             row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(c);

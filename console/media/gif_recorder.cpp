@@ -59,14 +59,14 @@ int unnamed_file() {
 // system calls that are safe in a handler use it.
 
 struct Shot {
-    int fd = -1;                 // the file that holds the recording
-    off_t length = 0;            // its images so far
+    int fd = -1;                         // the file that holds the recording
+    off_t length = 0;                    // its images so far
     const std::uint8_t* tail = nullptr;  // the picture shown now, its delay to be set
     std::size_t tail_length = 0;
     long long start_cs = 0;
     const char* temp = nullptr;  // renamed to target (nullptr: written to place_fd)
     const char* target = nullptr;
-    const char* other = nullptr; // the other file, removed
+    const char* other = nullptr;  // the other file, removed
     int place_fd = -1;
 };
 
@@ -100,7 +100,8 @@ bool put(int fd, const void* data, std::size_t size, off_t at) {
 bool copy_into(int fd, off_t length, int place) {
     static char buffer[65536];
     for (off_t at = 0; at < length;) {
-        const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(std::min<off_t>(length - at, sizeof buffer)), at);
+        const ssize_t n =
+            ::pread(fd, buffer, static_cast<std::size_t>(std::min<off_t>(length - at, sizeof buffer)), at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         for (ssize_t done = 0; done < n;) {
@@ -121,7 +122,8 @@ void end_in_handler(Slot& slot) {
     if (s.fd < 0) return;
     off_t at = s.length;
     if (s.tail && s.tail_length > delay_at + 2) {
-        const long long d = std::clamp<long long>(slot.now_cs.load() - s.start_cs, GifRecorder::min_delay_cs, max_delay_cs);
+        const long long d =
+            std::clamp<long long>(slot.now_cs.load() - s.start_cs, GifRecorder::min_delay_cs, max_delay_cs);
         const std::uint8_t delay[2] = {static_cast<std::uint8_t>(d & 0xFF), static_cast<std::uint8_t>(d >> 8)};
         put(s.fd, s.tail, delay_at, at);
         put(s.fd, delay, 2, at + static_cast<off_t>(delay_at));
@@ -184,17 +186,17 @@ int write_bytes(GifFileType* gif, const GifByteType* data, int length);
 // its delay is known.
 struct GifRecorder::Stream {
     GifFileType* gif = nullptr;
-    int hs = 1, vs = 1;                    // pixels a canvas pixel, across and down
-    std::vector<std::uint8_t> out;         // written by giflib since the last take
-    std::vector<std::uint8_t> memory;      // in memory: the file so far
-    std::unique_ptr<OutputFile> file;      // beside the target
-    int fd = -1;                           // the file's descriptor (or an unnamed file's)
-    bool own_fd = false;                   // the unnamed file, closed here
+    int hs = 1, vs = 1;                // pixels a canvas pixel, across and down
+    std::vector<std::uint8_t> out;     // written by giflib since the last take
+    std::vector<std::uint8_t> memory;  // in memory: the file so far
+    std::unique_ptr<OutputFile> file;  // beside the target
+    int fd = -1;                       // the file's descriptor (or an unnamed file's)
+    bool own_fd = false;               // the unnamed file, closed here
     off_t length = 0;
     std::vector<std::uint8_t> tails[2];
-    int tail = -1;                         // the one holding the picture shown now
+    int tail = -1;  // the one holding the picture shown now
     bool failed = false;
-    std::string temp;                      // the file's name while it is written
+    std::string temp;  // the file's name while it is written
 
     ~Stream() {
         if (gif) {
@@ -249,7 +251,8 @@ struct GifRecorder::Stream {
 
     // One image of the canvas rectangle left..right, top..bottom with the
     // given delay, into `out`.
-    void image(int delay_cs, int left, int top, int right, int bottom, const std::vector<std::uint8_t>& canvas, int canvas_w) {
+    void image(int delay_cs, int left, int top, int right, int bottom, const std::vector<std::uint8_t>& canvas,
+               int canvas_w) {
         if (!gif || failed) return;
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_DO_NOT;
@@ -266,7 +269,8 @@ struct GifRecorder::Stream {
             const int y = top + i / vs;
             for (int x = left; x <= right; ++x)
                 for (int k = 0; k < hs; ++k)
-                    line[static_cast<std::size_t>((x - left) * hs + k)] = canvas[static_cast<std::size_t>(y * canvas_w + x)];
+                    line[static_cast<std::size_t>((x - left) * hs + k)] =
+                        canvas[static_cast<std::size_t>(y * canvas_w + x)];
             check(EGifPutLine(gif, line.data(), width));
         }
     }
@@ -545,7 +549,8 @@ std::string GifRecorder::hand_over(double ms) {
     return state.str();
 }
 
-std::unique_ptr<GifRecorder> GifRecorder::resume(int scale, const std::filesystem::path& target, const std::string& text) {
+std::unique_ptr<GifRecorder> GifRecorder::resume(int scale, const std::filesystem::path& target,
+                                                 const std::string& text) {
     std::istringstream in(text);
     std::string magic;
     int width = 0, place = -1;
@@ -574,8 +579,10 @@ std::unique_ptr<GifRecorder> GifRecorder::resume(int scale, const std::filesyste
         s->fd = fd;
         s->length = static_cast<off_t>(length);
         s->temp = temp;
-        if (place < 0) s->file = OutputFile::adopt(target, temp, fd);
-        else s->own_fd = true;
+        if (place < 0)
+            s->file = OutputFile::adopt(target, temp, fd);
+        else
+            s->own_fd = true;
         *slot = std::move(s);
     }
     if (!r->wide_ || (width == 640 && r->narrow_)) return nullptr;

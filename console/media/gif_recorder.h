@@ -57,7 +57,8 @@ public:
     std::string hand_over(double ms);
     // A recording to `target` that goes on from a part handed over; nullptr
     // when `state` is not one.
-    static std::unique_ptr<GifRecorder> resume(int scale, const std::filesystem::path& target, const std::string& state);
+    static std::unique_ptr<GifRecorder> resume(int scale, const std::filesystem::path& target,
+                                               const std::string& state);
 
     // Delays shorter than this are shown longer by the usual viewers, so a
     // picture that would last less is merged into the one after it.
@@ -75,15 +76,15 @@ private:
     Stream* live() const;
 
     int scale_;
-    long long start_cs_;          // when the pending picture began
-    int canvas_w_ = 0;            // in mode pixels: 320 or 640 (a 320 frame on 640 is doubled)
+    long long start_cs_;                 // when the pending picture began
+    int canvas_w_ = 0;                   // in mode pixels: 320 or 640 (a 320 frame on 640 is doubled)
     std::vector<std::uint8_t> canvas_;   // what the file shows after its last image
     std::vector<std::uint8_t> pending_;  // the picture shown since start_cs_
     bool have_pending_ = false;
     bool finished_ = false;
     bool to_file_ = false;
     std::filesystem::path target_;
-    int place_fd_ = -1;           // the FIFO or device written at the end
+    int place_fd_ = -1;                  // the FIFO or device written at the end
     std::unique_ptr<OutputFile> probe_;  // the target's new file, opened at the start
     std::string error_;
     std::unique_ptr<Stream> narrow_, wide_;  // narrow_ only while the canvas is 320 columns

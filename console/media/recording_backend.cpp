@@ -14,7 +14,8 @@ namespace {
 
 class RecordingBackend final : public Backend {
 public:
-    RecordingBackend(std::unique_ptr<Backend> inner, const RecordOptions& options, std::unique_ptr<GifRecorder> recorder)
+    RecordingBackend(std::unique_ptr<Backend> inner, const RecordOptions& options,
+                     std::unique_ptr<GifRecorder> recorder)
         : inner_(std::move(inner)), path_(options.path), recorder_(std::move(recorder)) {}
 
     bool realtime() const override { return inner_->realtime(); }

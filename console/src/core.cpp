@@ -14,7 +14,8 @@ Core::Core(Backend& b, ConsoleOptions o) : backend(b), options(std::move(o)), me
     if (options.trace_file) {
         trace_out = std::make_unique<AppendFile>(*options.trace_file);
         if (!trace_out->is_open())
-            output_failures.push_back("cannot write the trace " + options.trace_file->string() + ": " + trace_out->error());
+            output_failures.push_back("cannot write the trace " + options.trace_file->string() + ": " +
+                                      trace_out->error());
     }
     set_mode(TEXT, 80);
     if (!options.program_name.empty()) trace_start();
@@ -55,8 +56,9 @@ void Core::advance(double ms) {
         if (!realtime) {
             // The program does not run meanwhile: nothing can change before
             // the next blink or cursor phase, so the frames up to it pass at once.
-            const long skip = std::min<long>(cursor_toggle_frames - 1 - frame_count % cursor_toggle_frames,
-                                             now >= next_frame ? static_cast<long>((now - next_frame) / frame_ms) + 1 : 0);
+            const long skip =
+                std::min<long>(cursor_toggle_frames - 1 - frame_count % cursor_toggle_frames,
+                               now >= next_frame ? static_cast<long>((now - next_frame) / frame_ms) + 1 : 0);
             frame_count += skip;
             next_frame += static_cast<double>(skip) * frame_ms;
             continue;
@@ -83,8 +85,8 @@ DisplayState Core::display_state() const {
     }
     const int blink_phase = blinking ? static_cast<int>((frame_count / blink_toggle_frames) % 2) : 0;
     const int cursor_phase = cursor_shown ? static_cast<int>((frame_count / cursor_toggle_frames) % 2) : 0;
-    d.regs = {static_cast<int>(mode), cols, mode_control, colour_select, row, col, cursor_shown ? 1 : 0,
-              cursor_top, cursor_bottom, blink_phase, cursor_phase};
+    d.regs = {static_cast<int>(mode), cols,       mode_control,  colour_select, row,         col,
+              cursor_shown ? 1 : 0,   cursor_top, cursor_bottom, blink_phase,   cursor_phase};
     return d;
 }
 
@@ -92,13 +94,12 @@ void Core::trace(const std::string& line) {
     trace_lines.push_back(line);
     if (trace_out && trace_out->is_open() && trace_out->error().empty()) {
         if (!trace_out->write(line + '\n'))
-            output_failures.push_back("cannot write the trace " + options.trace_file->string() + ": " + trace_out->error());
+            output_failures.push_back("cannot write the trace " + options.trace_file->string() + ": " +
+                                      trace_out->error());
     }
 }
 
-std::uint32_t Core::text_base() const {
-    return (options.monochrome && mode == TEXT) ? mono_base : cga_base;
-}
+std::uint32_t Core::text_base() const { return (options.monochrome && mode == TEXT) ? mono_base : cga_base; }
 
 std::uint8_t* Core::cell(int r, int c) {
     return &memory[text_base() + static_cast<std::uint32_t>(((r - 1) * cols + (c - 1)) * 2)];
@@ -110,7 +111,8 @@ void Core::stop(ProgramStop::Reason reason, int status, std::string program) {
 
 void Core::snap(std::string_view name) {
     if (options.screen_prefix) {
-        if (auto failure = write_dump(*options.screen_prefix + "-" + std::string(name))) output_failures.push_back(*failure);
+        if (auto failure = write_dump(*options.screen_prefix + "-" + std::string(name)))
+            output_failures.push_back(*failure);
     }
     if (keep_snaps) snaps[std::string(name)] = make_snapshot();
 }

@@ -42,15 +42,15 @@ inline constexpr int blink_toggle_frames = 16;
 // Costs of console operations themselves (the program-visible work kinds
 // are in costs.cpp together with these).
 enum class Op {
-    text_char,       // one character printed in a text mode
-    graphics_char,   // one character printed in a graphics mode
-    key_poll,        // one read_key that found no key
-    key_read,        // one read_key or wait_key that returned a key
-    clear,           // clear_screen / mode change
-    pixel,           // one pixel set or read
-    random,          // one random_fraction
-    port,            // one port access
-    memory,          // one read/write_memory_byte
+    text_char,      // one character printed in a text mode
+    graphics_char,  // one character printed in a graphics mode
+    key_poll,       // one read_key that found no key
+    key_read,       // one read_key or wait_key that returned a key
+    clear,          // clear_screen / mode change
+    pixel,          // one pixel set or read
+    random,         // one random_fraction
+    port,           // one port access
+    memory,         // one read/write_memory_byte
 };
 double op_cost_ms(Op op);
 double work_cost_ms(Work work);
@@ -98,8 +98,8 @@ public:
 
     // ---- keyboard
     void poll(bool looking);
-    void wait_poll();                  // a poll that found no key, in a blocking read
-    void check_exhausted();            // ends the run when the key script is used up and the program waits
+    void wait_poll();        // a poll that found no key, in a blocking read
+    void check_exhausted();  // ends the run when the key script is used up and the program waits
     [[noreturn]] void stop(ProgramStop::Reason reason, int status = 0, std::string program = {});
 
     // ---- display
@@ -133,36 +133,36 @@ private:
 
     std::vector<std::uint8_t> memory;  // the first megabyte
     ScreenMode mode = TEXT;
-    int cols = 80;                     // text columns in every mode
-    int text_width_memory = 80;        // width TEXT returns to
-    int row = 1, col = 1;              // cursor
-    bool wrap_pending = false;         // last column written, next char goes below
+    int cols = 80;               // text columns in every mode
+    int text_width_memory = 80;  // width TEXT returns to
+    int row = 1, col = 1;        // cursor
+    bool wrap_pending = false;   // last column written, next char goes below
     bool cursor_shown = false;
     int cursor_top = 6, cursor_bottom = 7;
-    int fg = 7, bg = 0;                // fg 0-31 (16-31 blink), bg 0-7
+    int fg = 7, bg = 0;  // fg 0-31 (16-31 blink), bg 0-7
     std::uint8_t mode_control = 0x29;
     std::uint8_t colour_select = 0x30;
-    int pen_x = 0, pen_y = 0;          // graphics pen
+    int pen_x = 0, pen_y = 0;  // graphics pen
 
-    KeyboardBuffer keys;               // keyboard buffer of key texts
-    std::size_t keyboard_limit = 0;    // 0: no limit
-    double exhausted_since = -1;       // first empty poll after the script ran out
+    KeyboardBuffer keys;             // keyboard buffer of key texts
+    std::size_t keyboard_limit = 0;  // 0: no limit
+    double exhausted_since = -1;     // first empty poll after the script ran out
 
-    double now = 0;                    // virtual clock, ms
+    double now = 0;  // virtual clock, ms
     double next_frame = frame_ms;
     long frame_count = 0;
     std::uint32_t rng_state = 0x2F6B1D;
 
     std::vector<std::string> trace_lines;
     std::map<std::string, Snapshot> snaps;  // kept only with keep_snaps
-    bool keep_snaps = false;           // for the test harness; a run only writes its snaps
+    bool keep_snaps = false;                // for the test harness; a run only writes its snaps
     std::unique_ptr<AppendFile> trace_out;
     std::vector<std::string> output_failures;  // what could not be written, and why: the host says so
     Frame last_frame;
     DisplayState last_state;
     bool have_last_frame = false;
-    bool closed = false;               // the window was closed
-    Moment poll_moment;                // the one of the poll under way
+    bool closed = false;  // the window was closed
+    Moment poll_moment;   // the one of the poll under way
 };
 
 // The machine behind a console, for the console's own sources (the host

@@ -13,15 +13,14 @@ namespace {
 
 // Offset of screen line y in the interleaved graphics memory: even lines
 // from 0, odd lines from 8192, 80 bytes each.
-std::uint32_t line_offset(int y) {
-    return static_cast<std::uint32_t>((y & 1) * 8192 + (y >> 1) * 80);
-}
+std::uint32_t line_offset(int y) { return static_cast<std::uint32_t>((y & 1) * 8192 + (y >> 1) * 80); }
 
 }  // namespace
 
 void Core::put_pixel(int x, int y, int colour) {
     if (!graphics() || y < 0 || y >= 200 || x < 0 || x >= width_pixels()) return;
-    std::uint8_t& b = memory[cga_base + line_offset(y) + static_cast<std::uint32_t>(mode == GRAPHICS_HIGH ? x / 8 : x / 4)];
+    std::uint8_t& b =
+        memory[cga_base + line_offset(y) + static_cast<std::uint32_t>(mode == GRAPHICS_HIGH ? x / 8 : x / 4)];
     if (mode == GRAPHICS_HIGH) {
         const int shift = 7 - (x & 7);
         b = static_cast<std::uint8_t>((b & ~(1 << shift)) | ((colour & 1) << shift));
@@ -33,7 +32,8 @@ void Core::put_pixel(int x, int y, int colour) {
 
 int Core::pixel_at(int x, int y) const {
     if (!graphics() || y < 0 || y >= 200 || x < 0 || x >= width_pixels()) return -1;
-    const std::uint8_t b = memory[cga_base + line_offset(y) + static_cast<std::uint32_t>(mode == GRAPHICS_HIGH ? x / 8 : x / 4)];
+    const std::uint8_t b =
+        memory[cga_base + line_offset(y) + static_cast<std::uint32_t>(mode == GRAPHICS_HIGH ? x / 8 : x / 4)];
     if (mode == GRAPHICS_HIGH) return (b >> (7 - (x & 7))) & 1;
     return (b >> (6 - 2 * (x & 3))) & 3;
 }

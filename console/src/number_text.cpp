@@ -37,7 +37,9 @@ std::string shortest_text(float v) {
         // A whole number: its exact digits (it is below 10^15 here).
         return out + std::to_string(static_cast<std::uint64_t>(std::fabs(v)));
     }
-    if (e >= 0) return out + digits.substr(0, static_cast<std::size_t>(e) + 1) + "." + digits.substr(static_cast<std::size_t>(e) + 1);
+    if (e >= 0)
+        return out + digits.substr(0, static_cast<std::size_t>(e) + 1) + "." +
+               digits.substr(static_cast<std::size_t>(e) + 1);
     return out + "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
 }
 

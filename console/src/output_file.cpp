@@ -53,8 +53,7 @@ bool write_all(int fd, const char* data, std::size_t size, bool pipe) {
     if (pipe) {
         const int saved = errno;
         const timespec none{};
-        while (sigtimedwait(&pipe_set, nullptr, &none) == SIGPIPE) {
-        }
+        while (sigtimedwait(&pipe_set, nullptr, &none) == SIGPIPE) {}
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
         errno = saved;
     }
@@ -94,7 +93,8 @@ OutputFile::OutputFile(const fs::path& path, OutputOptions options) : target_(pa
         return;
     }
     const fs::path folder = target_.parent_path();
-    const std::string base = (options_.hidden ? "." : "") + target_.filename().string() + ".part-" + std::to_string(::getpid());
+    const std::string base =
+        (options_.hidden ? "." : "") + target_.filename().string() + ".part-" + std::to_string(::getpid());
     for (int n = 1; n <= 100 && fd_ < 0; ++n) {
         temp_ = folder / (base + (n > 1 ? "-" + std::to_string(n) : ""));
         fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options_.mode);

@@ -36,7 +36,7 @@ public:
     bool is_open() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }
     int fd() const { return fd_; }
-    bool in_place() const { return in_place_; }          // a FIFO or a device
+    bool in_place() const { return in_place_; }                       // a FIFO or a device
     const std::filesystem::path& temporary() const { return temp_; }  // empty in place
     const std::filesystem::path& target() const { return target_; }
 
@@ -55,8 +55,9 @@ public:
     int release();
     // The new file `temporary` of `target` that another program began, open
     // as fd.
-    static std::unique_ptr<OutputFile> adopt(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                                             int fd, OutputOptions options = {});
+    static std::unique_ptr<OutputFile> adopt(const std::filesystem::path& target,
+                                             const std::filesystem::path& temporary, int fd,
+                                             OutputOptions options = {});
 
 private:
     OutputFile() = default;

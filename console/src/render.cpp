@@ -23,7 +23,8 @@ std::array<std::uint8_t, 4> medium_palette(std::uint8_t mode_control, std::uint8
         p = {background, 2, 4, 6};  // green, red, brown
     }
     if (colour_select & 0x10) {
-        for (int i = 1; i < 4; ++i) p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(p[static_cast<std::size_t>(i)] | 8);
+        for (int i = 1; i < 4; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(p[static_cast<std::size_t>(i)] | 8);
     }
     return p;
 }
@@ -82,8 +83,8 @@ Frame Core::render(bool for_dump, bool draw_cursor) const {
                     if (underline && line == 7) bits = 0xFF;
                     if (cursor_visible && r + 1 == row && c + 1 == col) {
                         const int top = cursor_top & 7, bottom = cursor_bottom & 7;
-                        const bool on = (cursor_top & 0x20) == 0 &&
-                                        (top <= bottom ? (line >= top && line <= bottom) : (line >= top || line <= bottom));
+                        const bool on = (cursor_top & 0x20) == 0 && (top <= bottom ? (line >= top && line <= bottom)
+                                                                                   : (line >= top || line <= bottom));
                         if (on) bits = 0xFF;
                     }
                     std::uint8_t* out = &f.pixels[static_cast<std::size_t>((r * 8 + line) * f.width + c * 8)];
@@ -128,8 +129,10 @@ Frame Core::render(bool for_dump, bool draw_cursor) const {
     }
     // A cursor is shown in the graphics modes too while it is switched on,
     // as an underline of the cell in the text colour.
-    if (!for_dump && draw_cursor && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0 && row >= 1 && row <= 25) {
-        const std::uint8_t cc = mode == GRAPHICS_HIGH ? (colour_select & 15) : medium_palette(mode_control, colour_select)[3];
+    if (!for_dump && draw_cursor && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0 && row >= 1 &&
+        row <= 25) {
+        const std::uint8_t cc =
+            mode == GRAPHICS_HIGH ? (colour_select & 15) : medium_palette(mode_control, colour_select)[3];
         const int cw = f.width / cols;
         for (int x = 0; x < cw; ++x) {
             f.pixels[static_cast<std::size_t>((row * 8 - 1) * f.width + (col - 1) * cw + x)] = cc;
@@ -168,7 +171,8 @@ Snapshot Core::make_snapshot() const {
     Snapshot s;
     s.mode = mode;
     s.columns = cols;
-    std::memcpy(s.video.data(), &memory[mode == TEXT ? text_base() : cga_base], 16384 - (mode == TEXT && options.monochrome ? 12288 : 0));
+    std::memcpy(s.video.data(), &memory[mode == TEXT ? text_base() : cga_base],
+                16384 - (mode == TEXT && options.monochrome ? 12288 : 0));
     Frame f = render(true);
     s.width = f.width;
     s.height = f.height;

@@ -186,8 +186,8 @@ void Console::set_width(int columns) {
 
 void Console::clear_screen() { core_->clear(); }
 
-void Console::locate(std::optional<int> row, std::optional<int> col, std::optional<bool> shown,
-                     std::optional<int> top, std::optional<int> bottom) {
+void Console::locate(std::optional<int> row, std::optional<int> col, std::optional<bool> shown, std::optional<int> top,
+                     std::optional<int> bottom) {
     Core& c = *core_;
     if (row) c.row = std::clamp(*row, 1, 25);
     if (col) c.col = std::clamp(*col, 1, c.cols);

@@ -17,7 +17,8 @@ TEST(Dump, BlanksAndControlCodesAsTheirGraphicForms) {
     auto r = run_program(
         [](Console& con) {
             for (int code : {0, 32, 255, 1, 3, 13, 31, 127, 176, 65}) {
-                con.write_memory_byte(0xB800, static_cast<std::uint16_t>(con.current_col() * 2 - 2), static_cast<std::uint8_t>(code));
+                con.write_memory_byte(0xB800, static_cast<std::uint16_t>(con.current_col() * 2 - 2),
+                                      static_cast<std::uint8_t>(code));
                 con.locate({}, con.current_col() + 1);
             }
             con.locate(3, 10);
@@ -40,7 +41,8 @@ TEST(Dump, GraphicsCellsShowTheirGlyphOrADot) {
 }
 
 TEST(Dump, WritesTextAndPngAtOnePixelPerModePixel) {
-    const std::string prefix = (std::filesystem::temp_directory_path() / ("zorblatt-dump-" + std::to_string(::getpid()))).string();
+    const std::string prefix =
+        (std::filesystem::temp_directory_path() / ("zorblatt-dump-" + std::to_string(::getpid()))).string();
     auto r = run_program(
         [&](Console& con) {
             con.set_screen_mode(console::GRAPHICS_MEDIUM);

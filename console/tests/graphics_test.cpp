@@ -14,9 +14,9 @@ TEST(GraphicsMemory, EvenLinesFirstOddLinesFrom8192) {
         [](Console& con) {
             con.set_screen_mode(console::GRAPHICS_MEDIUM);
             auto mem = con.graphics_memory();
-            con.set_pixel(0, 0, 1);     // line 0, leftmost pixel: top bits of byte 0
-            con.set_pixel(7, 1, 2);     // line 1: second half, byte 1, lowest bits
-            con.set_pixel(319, 199, 3); // last line: 8192 + 99 * 80 + 79
+            con.set_pixel(0, 0, 1);      // line 0, leftmost pixel: top bits of byte 0
+            con.set_pixel(7, 1, 2);      // line 1: second half, byte 1, lowest bits
+            con.set_pixel(319, 199, 3);  // last line: 8192 + 99 * 80 + 79
             EXPECT_EQ(mem[0], 0x40);
             EXPECT_EQ(mem[8192 + 1], 0x02);
             EXPECT_EQ(mem[8192 + 99 * 80 + 79], 0x03);
@@ -78,7 +78,8 @@ TEST(Circles, RoundOnTheDisplay) {
         int cx, cy, r;
         int half_height;  // vertical radius in pixels
     };
-    for (const Case c : {Case{console::GRAPHICS_HIGH, 320, 90, 200, 83}, Case{console::GRAPHICS_MEDIUM, 160, 100, 60, 50}}) {
+    for (const Case c :
+         {Case{console::GRAPHICS_HIGH, 320, 90, 200, 83}, Case{console::GRAPHICS_MEDIUM, 160, 100, 60, 50}}) {
         run_program(
             [&](Console& con) {
                 con.set_screen_mode(c.mode);

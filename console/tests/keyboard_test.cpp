@@ -21,11 +21,11 @@ TEST(Keys, TypeAheadReadKeyAndWaitKey) {
     std::vector<std::string> got;
     auto r = run_program(
         [&](Console& con) {
-            got.push_back(con.read_key());   // a
-            got.push_back(con.read_key());   // F1 as NUL + 59
-            got.push_back(con.wait_key());   // Shift-F1: NUL only
-            got.push_back(con.wait_key());   // B
-            got.push_back(con.read_key());   // nothing left before the wait
+            got.push_back(con.read_key());  // a
+            got.push_back(con.read_key());  // F1 as NUL + 59
+            got.push_back(con.wait_key());  // Shift-F1: NUL only
+            got.push_back(con.wait_key());  // B
+            got.push_back(con.read_key());  // nothing left before the wait
         },
         {.keys = "a<F1><Shift-F1>B<wait:10>z"});
     ASSERT_EQ(got.size(), 5u);
@@ -71,9 +71,7 @@ public:
     }
     bool input_exhausted() const override { return inner_.input_exhausted(); }
     void sleep_until(double) override {}
-    std::optional<double> next_input_ms() const override {
-        return stepping_ ? std::nullopt : inner_.next_input_ms();
-    }
+    std::optional<double> next_input_ms() const override { return stepping_ ? std::nullopt : inner_.next_input_ms(); }
 
 private:
     console::HeadlessBackend inner_;
@@ -96,8 +94,7 @@ std::vector<double> times_at_keys(console::Backend& backend, bool lines) {
             }
             at.push_back(con.now_ms());
         }
-    } catch (const ProgramStop&) {
-    }
+    } catch (const ProgramStop&) {}
     return at;
 }
 
@@ -156,21 +153,25 @@ TEST(Keys, ASnapIsTakenWhenTheProgramNextLooksForAKey) {
 }
 
 TEST(Keys, UsedUpScriptEndsAtWaitKeyAtOnceAndAtReadKeyAfterOneSecond) {
-    auto a = run_program([](Console& con) {
-        con.print_text("waiting");
-        con.wait_key();
-        ADD_FAILURE() << "wait_key returned after the script ended";
-    }, {.keys = ""});
+    auto a = run_program(
+        [](Console& con) {
+            con.print_text("waiting");
+            con.wait_key();
+            ADD_FAILURE() << "wait_key returned after the script ended";
+        },
+        {.keys = ""});
     EXPECT_EQ(a.reason, ProgramStop::Reason::script_done);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.row(1), "waiting");
 
     double started = 0;
-    auto b = run_program([&](Console& con) {
-        con.read_key();
-        started = con.now_ms();
-        for (;;) con.read_key();
-    }, {.keys = "k"});
+    auto b = run_program(
+        [&](Console& con) {
+            con.read_key();
+            started = con.now_ms();
+            for (;;) con.read_key();
+        },
+        {.keys = "k"});
     EXPECT_EQ(b.reason, ProgramStop::Reason::script_done);
     EXPECT_NEAR(b.end_ms - started, 1000.0, 2.0);
 }
@@ -190,9 +191,8 @@ TEST(Keys, InputLineEchoesEditsAndKeepsCommas) {
 
 TEST(Keys, InputLineBackspaceAcrossAWrappedRow) {
     std::string line;
-    auto r = run_program(
-        [&](Console& con) { line = con.input_line(std::string(78, '>')); },
-        {.keys = "abc<Backspace><Backspace>Z<Enter>"});
+    auto r = run_program([&](Console& con) { line = con.input_line(std::string(78, '>')); },
+                         {.keys = "abc<Backspace><Backspace>Z<Enter>"});
     EXPECT_EQ(line, "aZ");
     EXPECT_EQ(r.row(1), std::string(78, '>') + "aZ");
     EXPECT_EQ(r.row(2), "");
@@ -228,9 +228,7 @@ TEST(Chain, StopsTheProgramAndNamesTheNextOne) {
 TEST(Files, NamesMatchWithoutRegardToCaseAndWritesExtend) {
     const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-files-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "Main.PAC", std::ios::binary) << "abc";
-    }
+    { std::ofstream(dir / "Main.PAC", std::ios::binary) << "abc"; }
     run_program(
         [](Console& con) {
             auto f = con.open_file("main.pac");

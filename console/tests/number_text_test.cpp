@@ -19,10 +19,26 @@ std::string standard_text(float v) {
 }
 
 TEST(NumberText, ShortestFormEqualsTheStandardLibrarys) {
-    const float specials[] = {0.0f, -0.0f, 0.1f, 440.0f, 130.0f, 20.0f, 1e8f, 1e7f, 123456789.0f, 0.0001f, 1e-5f,
-                              1.5f, 1e15f, 9.999999e14f, 3.4028235e38f, std::numeric_limits<float>::denorm_min(),
-                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              0.1f,
+                              440.0f,
+                              130.0f,
+                              20.0f,
+                              1e8f,
+                              1e7f,
+                              123456789.0f,
+                              0.0001f,
+                              1e-5f,
+                              1.5f,
+                              1e15f,
+                              9.999999e14f,
+                              3.4028235e38f,
+                              std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              -std::numeric_limits<float>::quiet_NaN()};
     for (const float v : specials) EXPECT_EQ(shortest_text(v), standard_text(v)) << standard_text(v);
     // Whole numbers and tenths, as the programs' tones have them.
     for (int i = 0; i <= 40000; ++i) {
@@ -38,15 +54,16 @@ TEST(NumberText, ShortestFormEqualsTheStandardLibrarys) {
 
 TEST(NumberText, DecimalNumbers) {
     const std::pair<const char*, double> good[] = {
-        {"0", 0}, {"250", 250}, {"1.5", 1.5}, {".5", 0.5}, {"5.", 5}, {"2e3", 2000}, {"2E+3", 2000}, {"25e-1", 2.5},
-        {"0.1", 0.1},
+        {"0", 0},      {"250", 250},   {"1.5", 1.5},   {".5", 0.5},  {"5.", 5},
+        {"2e3", 2000}, {"2E+3", 2000}, {"25e-1", 2.5}, {"0.1", 0.1},
     };
     for (const auto& [text, value] : good) {
         const auto got = parse_decimal(text);
         ASSERT_TRUE(got.has_value()) << text;
         EXPECT_EQ(*got, value) << text;
     }
-    for (const char* bad : {"", ".", "-1", "+1", " 1", "1 ", "e3", "1e", "1e+", "0x10", "inf", "nan", "1,5", "1.2.3", "1e400"}) {
+    for (const char* bad :
+         {"", ".", "-1", "+1", " 1", "1 ", "e3", "1e", "1e+", "0x10", "inf", "nan", "1,5", "1.2.3", "1e400"}) {
         EXPECT_FALSE(parse_decimal(bad).has_value()) << '"' << bad << '"';
     }
 }

@@ -98,9 +98,13 @@ TEST(QuotedText, ControlBytesAreEscapedAndPrintableTextKept) {
         {"plain ÄÖ ☺ text", "plain ÄÖ ☺ text", "plain ÄÖ ☺ text"},
         {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07", "\\x1b[2J\\x1b]0;title\\x07"},
         {"a\nb\tc\rd\\e", "a\\nb\\tc\\rd\\\\e", "a\nb\\tc\\rd\\e"},
-        {"\xc2\x9b" "31m", "\\xc2\\x9b31m", "\\xc2\\x9b31m"},      // the one-byte CSI in UTF-8
-        {"\x9b" "31m\xff\x7f", "\\x9b31m\\xff\\x7f", "\\x9b31m\\xff\\x7f"},  // bytes that are not UTF-8
-        {"\xe2\x82", "\\xe2\\x82", "\\xe2\\x82"},                  // a cut sequence
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m", "\\xc2\\x9b31m"},  // the one-byte CSI in UTF-8
+        {"\x9b"
+         "31m\xff\x7f",
+         "\\x9b31m\\xff\\x7f", "\\x9b31m\\xff\\x7f"},  // bytes that are not UTF-8
+        {"\xe2\x82", "\\xe2\\x82", "\\xe2\\x82"},      // a cut sequence
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zorblatt::quoted_text(c.in), c.quoted) << c.in;

@@ -117,7 +117,9 @@ TEST_F(RunContract, OutputsThatCannotBeWrittenAreSaidAndFailTheRun) {
     script("<wait:100>ab");  // long enough to show a frame to record
     for (const auto& c : cases) {
         auto env = headless_env();
-        std::erase_if(env, [](const std::string& e) { return e.starts_with("ZORBLATT_TRACE=") || e.starts_with("ZORBLATT_SCREEN="); });
+        std::erase_if(env, [](const std::string& e) {
+            return e.starts_with("ZORBLATT_TRACE=") || e.starts_with("ZORBLATT_SCREEN=");
+        });
         env.push_back(c.variable + "=" + c.value);
         env.push_back("ZORBLATT_CHAIN=stop");
         auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
@@ -148,7 +150,8 @@ TEST_F(RunContract, AFailedOutputEndsTheRunBeforeAnExec) {
     auto o = run(fs::path(PROBE_DIR) / "probe_first", env);
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("probe_first: not starting \"PROBE_SECOND\""), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("probe_first: cannot write the trace /dev/full: No space left on device\n"), std::string::npos);
+    EXPECT_NE(o.err.find("probe_first: cannot write the trace /dev/full: No space left on device\n"),
+              std::string::npos);
     EXPECT_EQ(read_file(dir / "screen.txt").substr(0, 15), "probe_first:ab\n");
 }
 

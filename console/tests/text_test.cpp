@@ -74,9 +74,9 @@ TEST(Print, ALineEndOnRowTwentyFiveDoesNotScroll) {
 TEST(Print, ControlCodesHaveNoGlyphsOtherCodesDo) {
     auto r = run([](Console& con) {
         con.print_text(std::string("A\x01\x1B\x7F") + "B", true);
-        con.print_text("\x07");          // the bell beeps, prints nothing
-        con.print_text("\tT", true);     // tab to column 9
-        con.print_text("one\rtwo");      // carriage return ends the line
+        con.print_text("\x07");       // the bell beeps, prints nothing
+        con.print_text("\tT", true);  // tab to column 9
+        con.print_text("one\rtwo");   // carriage return ends the line
         con.print_text(std::string(1, '\0'));
     });
     EXPECT_EQ(r.row(1), "A☺←⌂B");
@@ -107,10 +107,22 @@ TEST(Numbers, BasicFormat) {
         const char* text;
     };
     const Case cases[] = {
-        {0, " 0"},          {5, " 5"},          {-3, "-3"},          {20, " 20"},       {0.5f, " .5"},
-        {-0.25f, "-.25"},   {0.1f, " .1"},      {1.5f, " 1.5"},      {123456.7f, " 123456.7"},
-        {9999999, " 9999999"}, {1e7f, " 1E+07"}, {-2.5e9f, "-2.5E+09"}, {0.001f, " .001"},
-        {1.5e-8f, " 1.5E-08"}, {1.0f / 3, " .3333333"}, {181, " 181"},
+        {0, " 0"},
+        {5, " 5"},
+        {-3, "-3"},
+        {20, " 20"},
+        {0.5f, " .5"},
+        {-0.25f, "-.25"},
+        {0.1f, " .1"},
+        {1.5f, " 1.5"},
+        {123456.7f, " 123456.7"},
+        {9999999, " 9999999"},
+        {1e7f, " 1E+07"},
+        {-2.5e9f, "-2.5E+09"},
+        {0.001f, " .001"},
+        {1.5e-8f, " 1.5E-08"},
+        {1.0f / 3, " .3333333"},
+        {181, " 181"},
     };
     for (const auto& c : cases) EXPECT_EQ(Console::number_text(c.x), c.text) << c.x;
     auto r = run([](Console& con) {

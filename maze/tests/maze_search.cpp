@@ -27,8 +27,8 @@ struct Direction {
 };
 
 // Left, right, up, down: the keys "5", Alt and =, Ctrl and Home, Shift and F1.
-constexpr std::array<Direction, 4> directions{{
-    {-2, 0, "5"}, {2, 0, "<Alt-=>"}, {0, -2, "<Ctrl-Home>"}, {0, 2, "<Shift-F1>"}}};
+constexpr std::array<Direction, 4> directions{
+    {{-2, 0, "5"}, {2, 0, "<Alt-=>"}, {0, -2, "<Ctrl-Home>"}, {0, 2, "<Shift-F1>"}}};
 
 constexpr Position start{160, 190};
 

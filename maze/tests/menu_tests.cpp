@@ -51,8 +51,8 @@ TEST(MazeMenu, TitleAndMenuOnA40ColumnTextScreen) {
 // Keys outside "1"-"3" leave no trace on the screen, and the loop goes on
 // reading: a "3" after them still lands on column 22.
 TEST(MazeMenu, OtherKeysAreDroppedSilently) {
-    for (const std::string key : {"a", "Z", "0", "4", "/", ":", "<Esc>", "<Enter>", "<Space>",
-                                  "<Backspace>", "<F1>", "<Up>", "<Alt-=>", "<Alt-179>"}) {
+    for (const std::string key : {"a", "Z", "0", "4", "/", ":", "<Esc>", "<Enter>", "<Space>", "<Backspace>", "<F1>",
+                                  "<Up>", "<Alt-=>", "<Alt-179>"}) {
         SCOPED_TRACE(key);
         auto r = run_program(run_mazelock, {.keys = key + key + key});
         EXPECT_EQ(rows_of(r.screen), menu_rows());
@@ -187,13 +187,12 @@ TEST(MazeGeneration, WhoopsLineShowsDuringThePauseThenIsCovered) {
         watcher.con = &con;
         try {
             run_mazelock(con);
-        } catch (const console::ProgramStop&) {
-        }
+        } catch (const console::ProgramStop&) {}
         watcher.con = nullptr;
         ASSERT_GE(watcher.texts.size(), 3u);
         const std::vector<std::string> seen(watcher.texts.begin(), watcher.texts.begin() + 3);
-        EXPECT_EQ(seen, (std::vector<std::string>{blanks(40), "Whoops, where was I?" + blanks(20),
-                                                  "Oh, yea" + blanks(33)}));
+        EXPECT_EQ(seen,
+                  (std::vector<std::string>{blanks(40), "Whoops, where was I?" + blanks(20), "Oh, yea" + blanks(33)}));
     }
 }
 

@@ -82,9 +82,25 @@ const std::vector<Polyline> novice_walls = {
     {{136, 20}, {136, 0}},
     {{174, 20}, {174, 0}},
     {{136, 199}, {136, 150}},
-    {{174, 199}, {174, 170}, {318, 170}, {318, 20}, {0, 20}, {0, 150}, {294, 150}, {294, 40},
-     {24, 40}, {24, 130}, {270, 130}, {270, 60}, {48, 60}, {48, 110}, {246, 110}, {246, 80},
-     {72, 80}, {72, 95}, {219, 95}},
+    {{174, 199},
+     {174, 170},
+     {318, 170},
+     {318, 20},
+     {0, 20},
+     {0, 150},
+     {294, 150},
+     {294, 40},
+     {24, 40},
+     {24, 130},
+     {270, 130},
+     {270, 60},
+     {48, 60},
+     {48, 110},
+     {246, 110},
+     {246, 80},
+     {72, 80},
+     {72, 95},
+     {219, 95}},
 };
 
 struct LegendText {
@@ -92,7 +108,7 @@ struct LegendText {
     std::string text;
 };
 const std::vector<LegendText> legend = {
-    {25, 18, "start"},    {1, 19, "end"},   {23, 25, "ESC to quit"},       {1, 1, "move with"},
+    {25, 18, "start"},         {1, 19, "end"},        {23, 25, "ESC to quit"}, {1, 1, "move with"},
     {2, 1, "Alt =, Shift F1"}, {1, 25, "Cntrl Home"}, {2, 25, " and `5'"},
 };
 
@@ -143,7 +159,8 @@ TEST(MazeDrawing, LayoutsLegendAndPlayer) {
                 for (int x = (col - 1) * 8; x < col * 8; ++x)
                     for (int y = (t.row - 1) * 8; y < t.row * 8; ++y) crossed |= walls.contains({x, y});
                 if (crossed) continue;
-                EXPECT_EQ(r.console->screen_char(t.row, col), static_cast<unsigned char>(t.text[static_cast<std::size_t>(i)]))
+                EXPECT_EQ(r.console->screen_char(t.row, col),
+                          static_cast<unsigned char>(t.text[static_cast<std::size_t>(i)]))
                     << t.text << " column " << col;
             }
         }
@@ -160,8 +177,8 @@ TEST(MazePlay, ExpertWinsOnThe91stCtrlHome) {
     EXPECT_EQ(find_player(almost.screen).value_or(Player{}).y, 10);
     EXPECT_EQ(cells(*almost.console, 13, 2, 28), std::string(28, ' '));
 
-    auto r = run_program(run_mazelock,
-                         {.keys = std::string(expert) + repeat("<Ctrl-Home>", 91) + "<snap:won>x<Up><Enter><snap:still>"});
+    auto r = run_program(
+        run_mazelock, {.keys = std::string(expert) + repeat("<Ctrl-Home>", 91) + "<snap:won>x<Up><Enter><snap:still>"});
     for (const char* snap : {"won", "still"}) {
         SCOPED_TRACE(snap);
         ASSERT_TRUE(r.snaps.contains(snap));
@@ -182,7 +199,7 @@ TEST(MazePlay, ExpertWinsOnThe91stCtrlHome) {
 // graphics mode's text grid, in colour 3, on a cleared screen.
 TEST(MazePlay, TitleReturnsOnTheGraphicsScreen) {
     for (const std::string& keys : {std::string(expert) + repeat("<Ctrl-Home>", 91) + "<Space>",
-                                   std::string(novice) + repeat("<Up>", 30) + "<Esc>"}) {
+                                    std::string(novice) + repeat("<Up>", 30) + "<Esc>"}) {
         SCOPED_TRACE(keys);
         auto r = run_program(run_mazelock, {.keys = keys});
         EXPECT_EQ(r.console->screen_mode(), console::GRAPHICS_MEDIUM);
@@ -275,8 +292,8 @@ TEST(MazePlay, RefusedMovesAtWallsAndEdges) {
         {expert, {138, 2}, "<Ctrl-Home>", true},    // look-ahead at y = -1, then y = 0 out of bounds
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.level) + " at " + std::to_string(c.at.first) + "," +
-                     std::to_string(c.at.second) + " " + c.key);
+        SCOPED_TRACE(std::string(c.level) + " at " + std::to_string(c.at.first) + "," + std::to_string(c.at.second) +
+                     " " + c.key);
         const auto walk = maze_search::walk_keys(game_start(c.level), c.at);
         ASSERT_TRUE(walk.has_value());
         auto r = run_program(run_mazelock, {.keys = c.level + *walk + "<snap:there>" + c.key + c.key});
@@ -302,7 +319,10 @@ TEST(MazePlay, ScreenEdgesBump) {
     const Case cases[] = {
         {"left", [](console::Console& con) { con.draw_line(0, 82, 0, 118, 0); }, {2, 100}, "5"},
         {"right", [](console::Console& con) { con.draw_line(318, 82, 318, 118, 0); }, {318, 100}, "<Alt-=>"},
-        {"bottom", [](console::Console& con) { con.locate(25, 18), con.print_text("     "); }, {160, 198}, "<Shift-F1>"},
+        {"bottom",
+         [](console::Console& con) { con.locate(25, 18), con.print_text("     "); },
+         {160, 198},
+         "<Shift-F1>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edge);

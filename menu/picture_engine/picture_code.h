@@ -65,10 +65,10 @@ struct Token {
 struct Unpacked {
     std::vector<std::uint8_t> bytes;  // exactly the count asked for
     Markers markers;
-    long end_offset = 0;      // file offset after the last token read
-    bool ended_early = false;  // the file ended before count bytes were made
+    long end_offset = 0;           // file offset after the last token read
+    bool ended_early = false;      // the file ended before count bytes were made
     bool truncated_token = false;  // the last token was cut off by the end of the file
-    long carried = 0;         // bytes the last run made past count
+    long carried = 0;              // bytes the last run made past count
     std::vector<Token> tokens;
 };
 

@@ -212,9 +212,7 @@ int PictureEngine::open_strip(std::string_view name, int window_height) {
     const std::size_t got = index_file.read_at(0, words);
     con.spend(console::Work::file_block, static_cast<long>((got + block_size - 1) / block_size));
     close_file(index_file);
-    const auto word = [&words](int i) {
-        return static_cast<std::int16_t>(words[2 * i] | words[2 * i + 1] << 8);
-    };
+    const auto word = [&words](int i) { return static_cast<std::int16_t>(words[2 * i] | words[2 * i + 1] << 8); };
 
     row_count = std::clamp<int>(word(0), 0, row_index_size);
     strip_width = (std::clamp<int>(word(1), 0, line_bytes) + 3) / 4 * 4;

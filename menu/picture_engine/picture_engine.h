@@ -51,11 +51,11 @@ struct UnpackSettings {
 };
 
 struct CopySettings {
-    int source_offset = 1;   // in window_buffer
+    int source_offset = 1;  // in window_buffer
     int bytes_per_line = 0;
-    int source_skip = 0;     // bytes passed over after each line
+    int source_skip = 0;  // bytes passed over after each line
     int line_pairs = 0;
-    int screen_offset = 0;   // graphics memory offset of the first even line
+    int screen_offset = 0;  // graphics memory offset of the first even line
 };
 
 struct PictureEngine {
@@ -75,10 +75,10 @@ struct PictureEngine {
     // Strip state.
     std::optional<console::DosFile> strip_file;  // open while strip_loading
     bool strip_loading = false;
-    int strip_last_block = -1;   // last block loaded so far
-    int strip_blocks = 0;        // blocks of the strip file
-    int row_count = 0;           // rows of the current strip (held to 0-2000)
-    int strip_width = 0;         // bytes per row as shown (a multiple of 4)
+    int strip_last_block = -1;  // last block loaded so far
+    int strip_blocks = 0;       // blocks of the strip file
+    int row_count = 0;          // rows of the current strip (held to 0-2000)
+    int strip_width = 0;        // bytes per row as shown (a multiple of 4)
     int last_top_row = 0;
 
     // The strip viewer's scrolling, reset by every window change.

@@ -32,10 +32,10 @@ struct BankPicture {
 };
 
 struct Bank {
-    std::string_view name;               // picture set name; the file is name + ".PAC"
-    int blocks;                          // blocks 0 to blocks - 1 are loaded
-    bool animation;                      // loaded into animation_store instead of packed_store
-    int reserved;                        // a byte kept for another use, -1 for none
+    std::string_view name;  // picture set name; the file is name + ".PAC"
+    int blocks;             // blocks 0 to blocks - 1 are loaded
+    bool animation;         // loaded into animation_store instead of packed_store
+    int reserved;           // a byte kept for another use, -1 for none
     std::string_view reserved_use;
     std::span<const BankPicture> pictures;  // in ascending offset order
 };
@@ -56,14 +56,10 @@ inline constexpr int return_marker_offset = 7776;
 
 // Title bank. Pictures 6 and 8 are drawn at byte column 60 (screen offset 3580).
 inline constexpr BankPicture main_pictures[] = {
-    {1, 0, 64, 12, 0, 0, "two 32-line frames"},
-    {2, 572, 72, 80, 0, 8, "bands wiped in by column"},
-    {3, 2148, 6, 28, 0, 50, "drawn at once"},
-    {4, 2296, 178, 20, 48, 0, "random dissolve"},
-    {5, 5148, 36, 20, 58, 48, "drawn upwards"},
-    {6, 5708, 48, 16, 60, 88, "drawn at once"},
-    {7, 6212, 80, 32, 0, 78, "diagonal wipe"},
-    {8, 7560, 32, 8, 60, 88, "drawn over picture 6"},
+    {1, 0, 64, 12, 0, 0, "two 32-line frames"}, {2, 572, 72, 80, 0, 8, "bands wiped in by column"},
+    {3, 2148, 6, 28, 0, 50, "drawn at once"},   {4, 2296, 178, 20, 48, 0, "random dissolve"},
+    {5, 5148, 36, 20, 58, 48, "drawn upwards"}, {6, 5708, 48, 16, 60, 88, "drawn at once"},
+    {7, 6212, 80, 32, 0, 78, "diagonal wipe"},  {8, 7560, 32, 8, 60, 88, "drawn over picture 6"},
 };
 
 // Joke intro banks: banner at offset 0, then a picture drawn at once and one
@@ -115,11 +111,8 @@ inline constexpr Bank banks[] = {
 };
 
 inline constexpr StripWindow strips[] = {
-    {"FOOLMENU", 0, 112, 76},
-    {"idiot", 25, 30, 120},
-    {"junkmail", 25, 30, 120},
-    {"ranndumb", 28, 30, 120},
-    {"fakecred", 0, 30, 120},
+    {"FOOLMENU", 0, 112, 76},  {"idiot", 25, 30, 120},   {"junkmail", 25, 30, 120},
+    {"ranndumb", 28, 30, 120}, {"fakecred", 0, 30, 120},
 };
 
 inline constexpr ScreenPicture screens[] = {
@@ -161,9 +154,7 @@ constexpr const BankPicture* find_picture(const Bank& bank, int number) {
 
 // Bytes the bank's loaded blocks hold, and the most its store can take.
 constexpr int bank_bytes(const Bank& bank) { return bank.blocks * block_size; }
-constexpr int store_bytes(const Bank& bank) {
-    return bank.animation ? animation_store_size : packed_store_size;
-}
+constexpr int store_bytes(const Bank& bank) { return bank.animation ? animation_store_size : packed_store_size; }
 
 // Unpacked size of a bank picture: one leading byte, then the rows.
 constexpr int unpacked_bytes(const BankPicture& p) { return p.height * p.width + 1; }

@@ -140,12 +140,12 @@ std::vector<std::string> trace_lines(const console::testing::RunResult& r, const
     return out;
 }
 
-std::string copy_line(bool animation_store, int marker_offset, int token_offset, int target_count,
-                      int source_offset, int bytes_per_line, int source_skip, int line_pairs, int screen_offset) {
+std::string copy_line(bool animation_store, int marker_offset, int token_offset, int target_count, int source_offset,
+                      int bytes_per_line, int source_skip, int line_pairs, int screen_offset) {
     return std::string(animation_store ? "animation" : "packed") + " " + std::to_string(marker_offset) + " " +
            std::to_string(token_offset) + " " + std::to_string(target_count) + " / " + std::to_string(source_offset) +
-           " " + std::to_string(bytes_per_line) + " " + std::to_string(source_skip) + " " +
-           std::to_string(line_pairs) + " " + std::to_string(screen_offset);
+           " " + std::to_string(bytes_per_line) + " " + std::to_string(source_skip) + " " + std::to_string(line_pairs) +
+           " " + std::to_string(screen_offset);
 }
 
 std::string pause_line(long delay_loop_count) { return "delay_loop " + std::to_string(delay_loop_count); }
@@ -165,9 +165,9 @@ std::function<void(Zorblatt&)> recording(std::vector<std::string>& log) {
             note_tones();
             const pictures::UnpackSettings& u = zp->engine.unpack_settings;
             const pictures::CopySettings& c = zp->engine.copy_settings;
-            log.push_back(copy_line(u.source == pictures::SourceStore::animation_store, u.marker_offset,
-                                    u.token_offset, u.target_count, c.source_offset, c.bytes_per_line,
-                                    c.source_skip, c.line_pairs, c.screen_offset));
+            log.push_back(copy_line(u.source == pictures::SourceStore::animation_store, u.marker_offset, u.token_offset,
+                                    u.target_count, c.source_offset, c.bytes_per_line, c.source_skip, c.line_pairs,
+                                    c.screen_offset));
         };
         z.on_pause = [&log, note_tones](std::string_view kind, long steps) {
             note_tones();

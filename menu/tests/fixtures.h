@@ -73,8 +73,8 @@ struct ShownRow {
     bool operator==(const ShownRow&) const = default;
 };
 ShownRow shown_row(const console::Snapshot& s, int x, int y);
-ShownRow menu_row(const console::Snapshot& s);        // the menu window
-ShownRow joke_row(const console::Snapshot& s, int x); // a joke strip's window
+ShownRow menu_row(const console::Snapshot& s);         // the menu window
+ShownRow joke_row(const console::Snapshot& s, int x);  // a joke strip's window
 
 // Runs the menu program in folder f with a key script; prepare, if given,
 // sees the program before it runs (to set its hooks).
@@ -87,8 +87,8 @@ console::testing::RunResult run_menu(const Folder& f, const std::string& keys,
 // have sounded since the line before. recording(log) sets the hooks; the
 // logs are checked against their recordings in recorded/.
 std::function<void(Zorblatt&)> recording(std::vector<std::string>& log);
-std::string copy_line(bool animation_store, int marker_offset, int token_offset, int target_count,
-                      int source_offset, int bytes_per_line, int source_skip, int line_pairs, int screen_offset);
+std::string copy_line(bool animation_store, int marker_offset, int token_offset, int target_count, int source_offset,
+                      int bytes_per_line, int source_skip, int line_pairs, int screen_offset);
 std::string pause_line(long delay_loop_count);
 std::string integer_count_line(long steps);
 

@@ -54,11 +54,11 @@ TEST(ZorblattJokeIntro, EachJokeLeavesBannerPictureAndStrip) {
             pictures::PictureWindow window;
         } seen;
         auto r = run_menu(f, c.key, counting(steps, [&seen](Zorblatt& z) {
-            z.on_viewer_pass = [&seen, zp = &z] {
-                if (seen.done || zp->menu_active) return;
-                seen = {true, zp->trigger_row, zp->top_row, zp->engine.window};
-            };
-        }));
+                              z.on_viewer_pass = [&seen, zp = &z] {
+                                  if (seen.done || zp->menu_active) return;
+                                  seen = {true, zp->trigger_row, zp->top_row, zp->engine.window};
+                              };
+                          }));
         const pictures::Bank& bank = *pictures::find_bank(c.bank);
         const pictures::BankPicture* revealed = pictures::find_picture(bank, 3);
 
@@ -109,7 +109,9 @@ TEST(ZorblattJokeIntro, BannerSweepsAndIdiotReveal) {
     run_menu(f, "a", [&](Zorblatt& z) {
         z.on_step = [&, zp = &z](std::string_view step) {
             const auto mem = zp->con.graphics_memory();
-            const auto at = [&mem](int x, int line) { return int{mem[static_cast<std::size_t>(line_offset(line) + x)]}; };
+            const auto at = [&mem](int x, int line) {
+                return int{mem[static_cast<std::size_t>(line_offset(line) + x)]};
+            };
             if (step == "banner" && ++banner_steps == 80) after_first_sweep = {at(79, 15), at(0, 16), at(79, 17)};
             if (step == "whole") bottom_after_whole = {at(0, 24 + whole.height - 1), at(0, 24 + whole.height)};
         };
@@ -137,13 +139,13 @@ TEST(ZorblattJunkmail, SinkingPlaysAtRow540ThenTheStripScrollsOnByItself) {
     Steps steps;
     int trigger_after = 0;
     auto r = run_menu(f, "d<wait:5000>", counting(steps, [&trigger_after](Zorblatt& z) {
-        jump_to(540)(z);
-        auto jump = z.on_viewer_pass;
-        z.on_viewer_pass = [jump, &trigger_after, zp = &z] {
-            jump();
-            trigger_after = zp->trigger_row;
-        };
-    }));
+                          jump_to(540)(z);
+                          auto jump = z.on_viewer_pass;
+                          z.on_viewer_pass = [jump, &trigger_after, zp = &z] {
+                              jump();
+                              trigger_after = zp->trigger_row;
+                          };
+                      }));
     EXPECT_EQ(steps.count["sinking background"], 1);
     EXPECT_EQ(steps.count["sinking"], 21);
     EXPECT_EQ(trigger_after, -1);
@@ -208,13 +210,14 @@ TEST(ZorblattRanndumb, EightFramesAtRow263ThenTheGlideAtTheLastRow) {
     std::vector<int> rows_at_glide;
     const pictures::Bank& bank = *pictures::find_bank("swallow");
     auto r = run_menu(f, "h<wait:10000>", counting(steps, [&](Zorblatt& z) {
-        jump_to(263)(z);
-        z.on_step = [&, zp = &z](std::string_view step) {
-            ++steps.count[std::string(step)];
-            if (step == "swallow frame") frame_tones.push_back(zp->con.graphics_memory()[65 * 80 + 2]);
-            if (step == "glide") rows_at_glide.push_back(zp->top_row);
-        };
-    }));
+                          jump_to(263)(z);
+                          z.on_step = [&, zp = &z](std::string_view step) {
+                              ++steps.count[std::string(step)];
+                              if (step == "swallow frame")
+                                  frame_tones.push_back(zp->con.graphics_memory()[65 * 80 + 2]);
+                              if (step == "glide") rows_at_glide.push_back(zp->top_row);
+                          };
+                      }));
     std::vector<int> want_tones;
     for (int n = 1; n <= 8; ++n) want_tones.push_back(picture_byte(bank, *pictures::find_picture(bank, n), 0, 0));
     EXPECT_EQ(frame_tones, want_tones);
@@ -239,10 +242,10 @@ TEST(ZorblattRanndumb, LastTopRow263PlaysOnlyTheGlide) {
     write_strip(f, "ranndumb", 263 + 120, 8, ranndumb_tag);
     Steps steps;
     auto r = run_menu(f, "h<Down><wait:5000>", counting(steps, [](Zorblatt& z) {
-        // A store of one repeated byte: with both markers equal to it, every
-        // token is a short run of it.
-        z.engine.animation_store.fill(0x5A);
-    }));
+                          // A store of one repeated byte: with both markers equal to it, every
+                          // token is a short run of it.
+                          z.engine.animation_store.fill(0x5A);
+                      }));
     EXPECT_EQ(steps.count["swallow frame"], 0);
     EXPECT_EQ(steps.count["glide"], 56);
     EXPECT_EQ(video_byte(r.screen, 0, 126), 0x5A);

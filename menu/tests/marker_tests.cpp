@@ -126,10 +126,10 @@ TEST(ZorblattMarker, TenOrMoreThenPgUpShowsTheMenuAfresh) {
     const Case cases[] = {
         {11, "<PgUp><Down><wait:15000>", "", 0, 112, {menu_tag, 224}},
         {255, "<PgUp><Down><wait:15000>", "", 0, 112, {menu_tag, 224}},
-        {11, "<PgUp><PgUp>", "", 0, 30, {fakecred_tag, 0}},              // 10, then 9
-        {12, "<PgUp><PgUp><PgUp><PgUp><PgUp>", "glittrix", 0, 0, {}},   // 11, 10, 9, 8, 7
-        {10, "<PgDn>", "", 0, 112, {menu_tag, 0}},                      // 11 wraps to 0
-        {255, "<PgDn><PgDn>", "", 25, 30, {idiot_tag, 0}},              // 0, then 1
+        {11, "<PgUp><PgUp>", "", 0, 30, {fakecred_tag, 0}},            // 10, then 9
+        {12, "<PgUp><PgUp><PgUp><PgUp><PgUp>", "glittrix", 0, 0, {}},  // 11, 10, 9, 8, 7
+        {10, "<PgDn>", "", 0, 112, {menu_tag, 0}},                     // 11 wraps to 0
+        {255, "<PgDn><PgDn>", "", 25, 30, {idiot_tag, 0}},             // 0, then 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.marker) + " " + c.keys);

@@ -80,7 +80,8 @@ TEST(ZorblattStartUp, MenuPaletteIsBlackLightCyanLightRedWhite) {
     EXPECT_EQ(r.console->screen_mode(), console::GRAPHICS_MEDIUM);
     EXPECT_EQ(r.console->columns(), 40);
     const std::array<int, 4> want = {0, 11, 12, 15};
-    for (int colour = 0; colour < 4; ++colour) EXPECT_EQ(r.screen.pixel(colour, 0), want[static_cast<std::size_t>(colour)]);
+    for (int colour = 0; colour < 4; ++colour)
+        EXPECT_EQ(r.screen.pixel(colour, 0), want[static_cast<std::size_t>(colour)]);
 }
 
 TEST(ZorblattStartUp, DissolveTablesArePermutationsWithFixedLastEntries) {
@@ -204,7 +205,8 @@ TEST(ZorblattTitle, EveryPictureEndsInItsPlace) {
         }
     }
     const auto& p1 = main_picture(1);
-    EXPECT_EQ(first_frame_line0, (std::vector<int>{picture_byte(main_bank(), p1, 0, 0), picture_byte(main_bank(), p1, 32, 0)}));
+    EXPECT_EQ(first_frame_line0,
+              (std::vector<int>{picture_byte(main_bank(), p1, 0, 0), picture_byte(main_bank(), p1, 32, 0)}));
 }
 
 // Picture 5 builds from its bottom line pair up; picture 7 goes by

@@ -48,9 +48,17 @@ TEST(ZorblattMenu, EntriesWriteTheMarkerAndChain) {
         int marker;
     };
     const Case cases[] = {
-        {"b", "quizzard", 2}, {"B", "quizzard", 2}, {"c", "eraser", 3}, {"C", "eraser", 3},
-        {"e", "zilwok", 5},   {"E", "zilwok", 5},   {"f", "mazelock", 6}, {"F", "mazelock", 6},
-        {"g", "glittrix", 7}, {"G", "glittrix", 7}, {"<Esc>", "return", 0},
+        {"b", "quizzard", 2},
+        {"B", "quizzard", 2},
+        {"c", "eraser", 3},
+        {"C", "eraser", 3},
+        {"e", "zilwok", 5},
+        {"E", "zilwok", 5},
+        {"f", "mazelock", 6},
+        {"F", "mazelock", 6},
+        {"g", "glittrix", 7},
+        {"G", "glittrix", 7},
+        {"<Esc>", "return", 0},
         // keys that do nothing on the menu go by first
         {"zj0<End><F1><Left><Right>f", "mazelock", 6},
     };
@@ -84,10 +92,10 @@ TEST(ZorblattMenu, PgUpAndPgDnStepAndWrap) {
         {3, "<PgUp>", "quizzard", 0},
         {2, "<PgUp>", "", idiot_tag},
         {7, "<PgDn>", "", ranndumb_tag},
-        {9, "<PgDn>", "", menu_tag},             // 10 wraps to 0, nothing else
-        {9, "<PgDn><PgDn>", "", idiot_tag},      // then entry 1
-        {1, "<PgUp>", "", menu_tag},             // 0, nothing else
-        {1, "<PgUp><PgUp>", "", menu_tag},       // stays 0
+        {9, "<PgDn>", "", menu_tag},               // 10 wraps to 0, nothing else
+        {9, "<PgDn><PgDn>", "", idiot_tag},        // then entry 1
+        {1, "<PgUp>", "", menu_tag},               // 0, nothing else
+        {1, "<PgUp><PgUp>", "", menu_tag},         // stays 0
         {1, "<PgUp><PgDn><PgDn>", "quizzard", 0},  // 0, 1 (idiot), 2 from the joke strip
         {0, "<PgUp>", "", menu_tag},
     };
@@ -220,11 +228,9 @@ TEST(ZorblattJokeStrip, LettersDoNothingAndEscReturnsToTheMenuKeepingTheItem) {
         ShownRow joke;  // what the idiot/junkmail window (x 25) shows at the end
     };
     const Case cases[] = {
-        {"abcefgABCEFGhi", "", {}, {idiot_tag, 0}},
-        {"a<Esc>", "", {menu_tag, 0}, {}},
+        {"abcefgABCEFGhi", "", {}, {idiot_tag, 0}}, {"a<Esc>", "", {menu_tag, 0}, {}},
         {"d<Esc><PgDn>", "zilwok", {}, {}},  // current_item stayed 4
-        {"a<Esc><Esc>", "return", {}, {}},
-        {"a<Esc>f", "mazelock", {}, {}},
+        {"a<Esc><Esc>", "return", {}, {}},          {"a<Esc>f", "mazelock", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -16,7 +16,8 @@ TEST(QuizBank, HoldsTheCountTwentyQuestionsAndSixRatings) {
     const auto items = quiz_bank_items();
     ASSERT_EQ(items.size(), 127u);
     EXPECT_EQ(items[0], "20");
-    for (int q = 1; q <= 20; ++q) EXPECT_TRUE(answer(q) == "A" || answer(q) == "B" || answer(q) == "C" || answer(q) == "D") << q;
+    for (int q = 1; q <= 20; ++q)
+        EXPECT_TRUE(answer(q) == "A" || answer(q) == "B" || answer(q) == "C" || answer(q) == "D") << q;
 }
 
 // Every item of the bank, as recorded (scripts/rerecord
@@ -29,7 +30,9 @@ TEST(QuizBank, ItemsAsRecorded) {
         for (int i = 0; i < 6; ++i)
             log.push_back("q" + std::to_string(q) + " " + parts[i] + ": " +
                           std::string(quiz_bank_items()[static_cast<std::size_t>(1 + 6 * (q - 1) + i)]));
-    for (int r = 1; r <= 6; ++r) log.push_back("rating " + std::to_string(r) + ": " + std::string(quiz_bank_items()[static_cast<std::size_t>(120 + r)]));
+    for (int r = 1; r <= 6; ++r)
+        log.push_back("rating " + std::to_string(r) + ": " +
+                      std::string(quiz_bank_items()[static_cast<std::size_t>(120 + r)]));
     EXPECT_TRUE(test_support::matches_recording(log, ZORBLATT_RECORDED "/bank.log"));
 }
 
@@ -51,10 +54,8 @@ TEST(QuizBank, FixedBreaksFallBetweenWords) {
         std::string second;  // how the second row begins
     };
     const Case cases[] = {
-        {question_text(8), 80, 4, "next one?"},
-        {question_text(9), 80, 2, ""},
-        {question_text(15), 80, 2, ""},
-        {choice(12, 3), 50, 2, ""},
+        {question_text(8), 80, 4, "next one?"}, {question_text(9), 80, 2, ""},
+        {question_text(15), 80, 2, ""},         {choice(12, 3), 50, 2, ""},
         {choice(20, 2), 50, 2, "any"},
     };
     for (const auto& c : cases) {
@@ -95,11 +96,23 @@ TEST(QuizRules, QuestionColumn) {
 
 TEST(QuizRules, ToUpperKey) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a", "A"}, {"z", "Z"}, {"b", "B"}, {"A", "A"}, {"Z", "Z"}, {"{", "["},   {"~", "^"},
-        {"[", ";"}, {"`", "@"}, {"1", "1"}, {" ", " "}, {"\x1b", "\x1b"}, {std::string(1, '\0'), std::string(1, '\0')},
+        {"a", "A"},
+        {"z", "Z"},
+        {"b", "B"},
+        {"A", "A"},
+        {"Z", "Z"},
+        {"{", "["},
+        {"~", "^"},
+        {"[", ";"},
+        {"`", "@"},
+        {"1", "1"},
+        {" ", " "},
+        {"\x1b", "\x1b"},
+        {std::string(1, '\0'), std::string(1, '\0')},
         {"\xE0", "\xC0"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(to_upper_key(in), out) << static_cast<int>(static_cast<unsigned char>(in[0]));
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(to_upper_key(in), out) << static_cast<int>(static_cast<unsigned char>(in[0]));
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ TEST(QuizAnswer, EchoFeedbackAndHighlight) {
         bool right;
     };
     const std::string right = answer(1);
-    std::vector<Case> cases = {{shown(right) == right ? std::string(1, static_cast<char>(right[0] + 32)) : right, right, true},
-                               {right, right, true}};
+    std::vector<Case> cases = {
+        {shown(right) == right ? std::string(1, static_cast<char>(right[0] + 32)) : right, right, true},
+        {right, right, true}};
     for (const char* other : {"a", "B", "c", "D"})
         if (shown(other) != right) cases.push_back({other, shown(other), false});
     const std::string right_text = shown(choice(1, right[0] - 'A'));
@@ -144,7 +145,7 @@ TEST(QuizAnswer, OtherKeysRedrawThePromptAndCountNothing) {
 
 // A whole pass: the counts and the rating at every boundary.
 TEST(QuizResults, CountsAndRatings) {
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1},   {3, 2},   {4, 2},   {5, 3},  {6, 3},
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1},  {3, 2},  {4, 2},  {5, 3},  {6, 3},
                                          {7, 4}, {9, 4}, {10, 5}, {12, 5}, {13, 6}, {19, 6}, {20, 6}};
     for (auto [wrong, wanted] : cases) {
         SCOPED_TRACE("wrong " + std::to_string(wrong));

@@ -11,8 +11,12 @@
 
 namespace quiz_test {
 
-inline std::string question_text(int q) { return std::string(quiz_bank_items()[static_cast<std::size_t>(1 + 6 * (q - 1))]); }
-inline std::string choice(int q, int i) { return std::string(quiz_bank_items()[static_cast<std::size_t>(2 + 6 * (q - 1) + i)]); }
+inline std::string question_text(int q) {
+    return std::string(quiz_bank_items()[static_cast<std::size_t>(1 + 6 * (q - 1))]);
+}
+inline std::string choice(int q, int i) {
+    return std::string(quiz_bank_items()[static_cast<std::size_t>(2 + 6 * (q - 1) + i)]);
+}
 inline std::string answer(int q) { return std::string(quiz_bank_items()[static_cast<std::size_t>(6 + 6 * (q - 1))]); }
 inline std::string wrong_answer(int q) { return answer(q) == "A" ? "B" : "A"; }
 
@@ -33,14 +37,16 @@ inline std::string rtrim(std::string s) {
     return s;
 }
 
-inline std::string at_column(int col, const std::string& text) { return rtrim(std::string(static_cast<std::size_t>(col - 1), ' ') + text); }
+inline std::string at_column(int col, const std::string& text) {
+    return rtrim(std::string(static_cast<std::size_t>(col - 1), ' ') + text);
+}
 
 // True when `length` cells of `row` from `col` all carry attribute `attr`.
 inline ::testing::AssertionResult attrs_are(const console::Snapshot& s, int row, int col, int length, int attr) {
     for (int c = col; c < col + length; ++c) {
         if (s.attr_at(row, c) != attr)
-            return ::testing::AssertionFailure() << "row " << row << " col " << c << ": attribute " << s.attr_at(row, c)
-                                                 << ", expected " << attr;
+            return ::testing::AssertionFailure()
+                   << "row " << row << " col " << c << ": attribute " << s.attr_at(row, c) << ", expected " << attr;
     }
     return ::testing::AssertionSuccess();
 }

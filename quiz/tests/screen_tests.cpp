@@ -78,8 +78,8 @@ TEST(QuizChoiceBreak, FiftyCharactersStayOnOneRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.length));
-        const std::string text = x50.substr(0, std::min<std::size_t>(50, c.length)) +
-                                 std::string(c.length > 50 ? c.length - 50 : 0, 'y');
+        const std::string text =
+            x50.substr(0, std::min<std::size_t>(50, c.length)) + std::string(c.length > 50 ? c.length - 50 : 0, 'y');
         const auto r = console::testing::run_program(
             [&](console::Console& con) {
                 Quizzard quiz{con};

@@ -33,10 +33,18 @@ TEST(TintomatColourScreen, ChartEntriesHaveTheirNamesSwatchesAndNumbers) {
         const char* name;
         int swatch;
     } cases[] = {
-        {40, 0, 1, 1, "black", 7},   {40, 5, 11, 1, "magenta", 5},       {40, 8, 1, 28, "gray", 9},
-        {40, 13, 11, 28, "lt magenta", 3}, {40, 15, 15, 28, "brt white", 4}, {40, 12, 9, 28, "lt red", 7},
-        {80, 0, 1, 1, "black", 22},  {80, 5, 11, 1, "magenta", 20},      {80, 8, 1, 53, "gray", 24},
-        {80, 13, 11, 53, "light magenta", 15}, {80, 15, 15, 53, "bright white", 16}, {80, 12, 9, 53, "lt red", 22},
+        {40, 0, 1, 1, "black", 7},
+        {40, 5, 11, 1, "magenta", 5},
+        {40, 8, 1, 28, "gray", 9},
+        {40, 13, 11, 28, "lt magenta", 3},
+        {40, 15, 15, 28, "brt white", 4},
+        {40, 12, 9, 28, "lt red", 7},
+        {80, 0, 1, 1, "black", 22},
+        {80, 5, 11, 1, "magenta", 20},
+        {80, 8, 1, 53, "gray", 24},
+        {80, 13, 11, 53, "light magenta", 15},
+        {80, 15, 15, 53, "bright white", 16},
+        {80, 12, 9, 53, "lt red", 22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + c.name);
@@ -78,12 +86,12 @@ TEST(TintomatColourScreen, MarkersStandOnTheirColoursAndSideBySideWhenEqual) {
         Marker f, b;
     } cases[] = {
         {80, "", {15, 7}, {1, 7}},
-        {80, "<F3>", {1, 58}, {1, 7}},                 // gray, right half
+        {80, "<F3>", {1, 58}, {1, 7}},  // gray, right half
         {40, "<F3>", {1, 33}, {1, 7}},
-        {80, repeat(8, "<F3>"), {15, 66}, {1, 7}},     // bright white
-        {40, repeat(8, "<F3>"), {15, 38}, {1, 7}},     // brt white: the last two cells
-        {80, "<Alt-F3>", {13, 7}, {1, 7}},             // brown
-        {80, repeat(7, "<F4>"), {15, 7}, {15, 9}},     // both white
+        {80, repeat(8, "<F3>"), {15, 66}, {1, 7}},  // bright white
+        {40, repeat(8, "<F3>"), {15, 38}, {1, 7}},  // brt white: the last two cells
+        {80, "<Alt-F3>", {13, 7}, {1, 7}},          // brown
+        {80, repeat(7, "<F4>"), {15, 7}, {15, 9}},  // both white
         {40, repeat(7, "<F4>"), {15, 7}, {15, 9}},
         {40, "<Alt-F3><Alt-F3>" + repeat(3, "<Alt-F4>"), {11, 9}, {11, 11}},  // both magenta
     };
@@ -124,10 +132,10 @@ TEST(TintomatColourScreen, ColourKeysWrapAndShowTheAttribute) {
         {"<F5>", "87", 0x87},
         {"<F5><F5>", "07", 0x07},
         {"<Alt-F3>", "06", 0x06},
-        {repeat(9, "<F3>"), "00", 0x00},                  // 15 goes on to 0
-        {repeat(8, "<Alt-F3>"), "0F", 0x0F},              // ... and 0 back to 15
-        {"<Alt-F4>", "77", 0x77},                         // 0 back to 7
-        {repeat(8, "<F4>"), "07", 0x07},                  // 7 goes on to 0
+        {repeat(9, "<F3>"), "00", 0x00},      // 15 goes on to 0
+        {repeat(8, "<Alt-F3>"), "0F", 0x0F},  // ... and 0 back to 15
+        {"<Alt-F4>", "77", 0x77},             // 0 back to 7
+        {repeat(8, "<F4>"), "07", 0x07},      // 7 goes on to 0
         {"<F3><F4><F4>", "28", 0x28},
         {repeat(8, "<F3>") + "<Alt-F4><F5>", "FF", 0xFF},
     };
@@ -191,9 +199,9 @@ TEST(TintomatColourScreen, BlinkGoesToTheTextMemoryTheEquipmentByteNames) {
         bool monochrome;
         bool blinks;
     } cases[] = {
-        {0x00, false, true}, {0x10, false, true}, {0x20, false, true}, {0x2F, false, true},
-        {0x30, true, true},   // monochrome: text at B000h
-        {0x30, false, false}, // the byte says monochrome but the text is at B800h: nothing blinks
+        {0x00, false, true},  {0x10, false, true}, {0x20, false, true},
+        {0x2F, false, true},  {0x30, true, true},  // monochrome: text at B000h
+        {0x30, false, false},                      // the byte says monochrome but the text is at B800h: nothing blinks
         {0xF0, true, true},
     };
     for (const auto& c : cases) {

@@ -18,10 +18,14 @@ TEST(TintomatRules, BoxSidesChangeAfterTheCorners) {
 }
 
 TEST(TintomatRules, AttributeBytesInHexadecimal) {
-    const struct { int fg, bg, blink; const char* hex; } cases[] = {
+    const struct {
+        int fg, bg, blink;
+        const char* hex;
+    } cases[] = {
         {7, 0, 0, "07"}, {7, 0, 16, "87"}, {0, 0, 0, "00"}, {15, 0, 0, "0F"}, {8, 1, 0, "18"}, {15, 7, 16, "FF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(tintomat::attribute_hex(tintomat::attribute_byte(c.fg, c.bg, c.blink)), c.hex);
+    for (const auto& c : cases)
+        EXPECT_EQ(tintomat::attribute_hex(tintomat::attribute_byte(c.fg, c.bg, c.blink)), c.hex);
 }
 
 // ---------------------------------------------------------------- title
@@ -62,8 +66,8 @@ TEST(TintomatTitle, NonBlankTitleCharactersTakeColoursOneToFifteen) {
     std::vector<int> expected(15);
     for (int k = 0; k < 15; ++k) expected[static_cast<std::size_t>(k)] = k + 1;
     EXPECT_EQ(colours, expected);
-    EXPECT_EQ(s.attr_at(8, 27), 1);   // leading blanks use colour 1 without using it up
-    EXPECT_EQ(s.attr_at(8, 33), 3);   // the blank after "!!"
+    EXPECT_EQ(s.attr_at(8, 27), 1);  // leading blanks use colour 1 without using it up
+    EXPECT_EQ(s.attr_at(8, 33), 3);  // the blank after "!!"
 }
 
 TEST(TintomatTitle, IsDrawnTheSameAfterF10) {
@@ -86,9 +90,9 @@ TEST(TintomatQuestions, EachKeyAtTheFirstQuestion) {
         const char* keys;
         const char* outcome;  // "page 1", "width", "out", "again"
     } cases[] = {
-        {"Y", "page 1"}, {"y", "page 1"}, {"N", "width"}, {"n", "width"}, {"Q", "out"},
-        {"q", "out"},    {"x", "again"},  {"<Enter>", "again"}, {"<F1>", "again"}, {"<Esc>", "again"},
-        {"<Alt-x>", "again"},
+        {"Y", "page 1"},   {"y", "page 1"},    {"N", "width"},       {"n", "width"},
+        {"Q", "out"},      {"q", "out"},       {"x", "again"},       {"<Enter>", "again"},
+        {"<F1>", "again"}, {"<Esc>", "again"}, {"<Alt-x>", "again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -117,11 +121,11 @@ TEST(TintomatQuestions, EachKeyAtTheFirstQuestion) {
 TEST(TintomatQuestions, InstructionPagesLeadToTheWidthPromptOnRows23And21) {
     const struct {
         const char* keys;
-        int page;        // the page left on screen
+        int page;  // the page left on screen
         int prompt_row;
     } cases[] = {
-        {"y<Enter>", 1, 23}, {"yx", 2, 21}, {"y<F5>", 2, 21}, {"y<Esc>", 2, 21}, {"y<Space>", 2, 21},
-        {"y<Alt-013>", 1, 23},
+        {"y<Enter>", 1, 23}, {"yx", 2, 21},       {"y<F5>", 2, 21},
+        {"y<Esc>", 2, 21},   {"y<Space>", 2, 21}, {"y<Alt-013>", 1, 23},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -142,9 +146,9 @@ TEST(TintomatQuestions, EachKeyAtTheWidthQuestion) {
         const char* keys;
         int columns;  // 0: the prompt again, -1: out
     } cases[] = {
-        {"n4", 40}, {"n8", 80}, {"n0", 0}, {"n2", 0}, {"n<Enter>", 0}, {"na", 0}, {"n<Esc>", 0},
-        {"n<F1>", -1}, {"n<F10>", -1}, {"n<Up>", -1}, {"n<Alt-F3>", -1}, {"n<Alt-=>", -1}, {"n<Ctrl-Home>", -1},
-        {"n24", 40}, {"n04", 40},
+        {"n4", 40},           {"n8", 80},    {"n0", 0},      {"n2", 0},     {"n<Enter>", 0},   {"na", 0},
+        {"n<Esc>", 0},        {"n<F1>", -1}, {"n<F10>", -1}, {"n<Up>", -1}, {"n<Alt-F3>", -1}, {"n<Alt-=>", -1},
+        {"n<Ctrl-Home>", -1}, {"n24", 40},   {"n04", 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -172,9 +176,11 @@ TEST(TintomatQuestions, EachKeyAtTheWidthQuestion) {
 TEST(TintomatTexts, AsRecorded) {
     std::vector<std::string> log;
     for (std::size_t k = 0; k < tintomat::instruction_page_1.size(); ++k)
-        log.push_back("page 1 row " + std::to_string(k + 3) + ": " + std::string(tintomat::instruction_page_1[k]) + "|");
+        log.push_back("page 1 row " + std::to_string(k + 3) + ": " + std::string(tintomat::instruction_page_1[k]) +
+                      "|");
     for (std::size_t k = 0; k < tintomat::instruction_page_2.size(); ++k)
-        log.push_back("page 2 text " + std::to_string(k + 1) + ": " + std::string(tintomat::instruction_page_2[k]) + "|");
+        log.push_back("page 2 text " + std::to_string(k + 1) + ": " + std::string(tintomat::instruction_page_2[k]) +
+                      "|");
     for (std::size_t k = 0; k < tintomat::colour_name_list.size(); ++k)
         log.push_back((k < 16 ? "colour 40 columns " : "colour 80 columns ") + std::to_string(k % 16) + ": " +
                       std::string(tintomat::colour_name_list[k]));

@@ -31,16 +31,16 @@ TEST(TintomatTypingArea, EditingKeys) {
     const CursorCase cases[] = {
         {80, "", start_text, 19, 1, 0},
         {80, "ab", "abis is your typing area.", 19, 3, 0},
-        {80, "<Backspace>", "his is your typing area.", 19, 1, 0},        // at column 1: under the cursor
+        {80, "<Backspace>", "his is your typing area.", 19, 1, 0},  // at column 1: under the cursor
         {80, "<Alt-008>", "his is your typing area.", 19, 1, 0},
         {80, "<Right><Right><Right><Backspace>", "Ths is your typing area.", 19, 3, 0},
         {80, "<Del>", "his is your typing area.", 19, 1, 0},
         {80, "<Right><Right><Del>", "Ths is your typing area.", 19, 3, 0},
         {80, "<Right><Right><Ins>", "Th is is your typing area.", 19, 3, 0},
         {80, "<Ins><Ins><Backspace>", " This is your typing area.", 19, 1, 0},
-        {80, "<PgUp>Z<PgUp><Del>", start_text, 19, 80, 0},                   // Del at the last column
+        {80, "<PgUp>Z<PgUp><Del>", start_text, 19, 80, 0},  // Del at the last column
         {40, "<PgUp>Z<PgUp><Del>", start_text, 20, 40, 0},
-        {80, "<PgUp>Z<PgUp><Ins>", start_text, 19, 80, 0},                   // Z pushed out of view ...
+        {80, "<PgUp>Z<PgUp><Ins>", start_text, 19, 80, 0},  // Z pushed out of view ...
         {80, "<PgUp>Z<PgUp><Ins><Home><Del>", "his is your typing area." + std::string(55, ' ') + "Z", 19, 1, 0},
         {80, "<PgUp>Z<PgUp><Ins><Home><Backspace>", "his is your typing area." + std::string(55, ' ') + "Z", 19, 1, 0},
         {40, "<PgUp>Z<PgUp><Ins><Home><Del>", "his is your typing area." + std::string(15, ' ') + "Z", 20, 1, 0},
@@ -49,7 +49,7 @@ TEST(TintomatTypingArea, EditingKeys) {
         {80, "<Alt-007><Tab><Alt-009><Alt-010><Alt-011><Alt-012>", start_text, 19, 1, 0},
         {80, "<Esc>", "\x1Bhis is your typing area.", 19, 2, 0},
         {80, "<Alt-200>", "\xC8his is your typing area.", 19, 2, 0},
-        {80, "<F6><F7><F8><F9><Alt-x><Ctrl-Home>", start_text, 19, 1, 0},    // no meaning here
+        {80, "<F6><F7><F8><F9><Alt-x><Ctrl-Home>", start_text, 19, 1, 0},  // no meaning here
     };
     for (const auto& c : cases) check(c);
 }
@@ -64,7 +64,7 @@ TEST(TintomatTypingArea, TypingInTheLastCellGoesOnAtTheFirst) {
         EXPECT_EQ(s.char_at(first, 1), 'Y');
         EXPECT_EQ(r.console->current_row(), first);  // Enter on row 25 goes to the first row as well
         EXPECT_EQ(r.console->current_col(), 1);
-        EXPECT_EQ(cells(s, 1, 1, 5), "black");        // nothing scrolled
+        EXPECT_EQ(cells(s, 1, 1, 5), "black");  // nothing scrolled
         EXPECT_EQ(s.char_at(first - 1, 1), hline);
     }
 }
@@ -100,12 +100,12 @@ TEST(TintomatTypingArea, WordJumps) {
         {80, "<Right><Ctrl-Left>", start_text, 19, 1, 0},
         {80, "<Ctrl-Right><Right><Ctrl-Left>", start_text, 19, 6, 0},         // inside a word
         {80, "<Ctrl-Right><Right><Right><Ctrl-Left>", start_text, 19, 6, 0},  // the blank after it
-        {80, repeat(25, "<Right>") + "<Ctrl-Left>", start_text, 19, 21, 0},  // just after "area."
+        {80, repeat(25, "<Right>") + "<Ctrl-Left>", start_text, 19, 21, 0},   // just after "area."
         {80, repeat(26, "<Right>") + "<Ctrl-Left>", start_text, 19, 21, 0},
         {80, repeat(27, "<Right>") + "<Ctrl-Left>", start_text, 19, 27, 0},  // several blanks: one left
         {80, repeat(20, "<Right>") + "<Ctrl-Right>", start_text, 19, 27, 0},
         {80, repeat(25, "<Right>") + "<Ctrl-Right>", start_text, 19, 28, 0},
-        {80, "<PgUp><Ctrl-Right>", start_text, 19, 1, 0},                    // nothing right of the end
+        {80, "<PgUp><Ctrl-Right>", start_text, 19, 1, 0},  // nothing right of the end
         {80, full_row + "<Up><Right><Right><Ctrl-Right>", full_row, 19, 1, 0},
         // 40 columns: the search runs on into the hidden part, the cursor stops at the edge.
         {40, repeat(40, "x") + "<Up><Ctrl-Right>", std::string(40, 'x'), 20, 40, 0},

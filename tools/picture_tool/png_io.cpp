@@ -67,7 +67,8 @@ ReadResult read_indexed_png(const std::string& path) {
     if (colour_type != PNG_COLOR_TYPE_PALETTE) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(fp);
-        r.error = path + ": not an indexed (palette) PNG; save it with a palette whose entries 0-3 are the four colours";
+        r.error =
+            path + ": not an indexed (palette) PNG; save it with a palette whose entries 0-3 are the four colours";
         return r;
     }
     if (bit_depth < 8) png_set_packing(png);
@@ -125,7 +126,8 @@ std::string write_indexed_png(const std::string& path, const Image& image) {
     png_write_info(png, info);
     png_set_packing(png);
     for (int y = 0; y < image.height; ++y) {
-        rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+        rows[static_cast<std::size_t>(y)] =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
     }
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

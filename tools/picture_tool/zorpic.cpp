@@ -145,8 +145,8 @@ Bytes with_leading_byte(const Bytes& rows) {
     return b;
 }
 
-int encode_bank(const std::string& bank_name, const std::string& folder, const std::string& out_path,
-                std::ostream& out, std::ostream& err) {
+int encode_bank(const std::string& bank_name, const std::string& folder, const std::string& out_path, std::ostream& out,
+                std::ostream& err) {
     const pictures::Bank& bank = must_find_bank(bank_name);
     Bytes file(static_cast<std::size_t>(pictures::bank_bytes(bank)), 0);
     bool refused = false;
@@ -196,8 +196,8 @@ int encode_strip(const std::string& strip_name, const std::string& png, const st
     if (window->x + shown > 80) {
         throw Failure{png + ": " + std::to_string(width) + " bytes wide, shown " + std::to_string(shown) +
                       " wide at byte column " + std::to_string(window->x) + ", passes the right edge; at most " +
-                      std::to_string((80 - window->x) / 4 * 4) + " bytes (" + std::to_string((80 - window->x) / 4 * 16) +
-                      " pixels)"};
+                      std::to_string((80 - window->x) / 4 * 4) + " bytes (" +
+                      std::to_string((80 - window->x) / 4 * 16) + " pixels)"};
     }
     const int rows = image.height;
     if (rows < window->height + 6 || rows > pictures::row_index_size) {
@@ -218,10 +218,10 @@ int encode_strip(const std::string& strip_name, const std::string& png, const st
     for (long r = 0; r < rows; ++r) starts.push_back(r * shown);
     const Packed p = pictures::pack(stream, starts);
     const long size = static_cast<long>(p.bytes.size());
-    const long first_load = std::min((p.start_offsets[static_cast<std::size_t>(window->height + 5)] + 4) / 8,
-                                     (size + 7) / 8 - 1);
-    out << window->name << ": " << rows << " rows of " << width << " bytes (shown " << shown << "): " << size
-        << " of " << pictures::packed_store_size << " bytes; first load blocks 0-" << first_load << "\n";
+    const long first_load =
+        std::min((p.start_offsets[static_cast<std::size_t>(window->height + 5)] + 4) / 8, (size + 7) / 8 - 1);
+    out << window->name << ": " << rows << " rows of " << width << " bytes (shown " << shown << "): " << size << " of "
+        << pictures::packed_store_size << " bytes; first load blocks 0-" << first_load << "\n";
     if (size > pictures::packed_store_size) {
         throw Failure{png + " packs to " + std::to_string(size) + " bytes; a strip may have at most " +
                       std::to_string(pictures::packed_store_size)};
@@ -263,8 +263,7 @@ int decode_picture(const std::string& path, int offset, int height, int width, c
     return bad ? 1 : 0;
 }
 
-int decode_strip(const std::string& idx_path, const std::string& pac_path, const std::string& png,
-                 std::ostream& err) {
+int decode_strip(const std::string& idx_path, const std::string& pac_path, const std::string& png, std::ostream& err) {
     const Bytes idx = must_read(idx_path);
     const Bytes pac = must_read(pac_path);
     const auto word = [&idx](std::size_t i) {
@@ -278,8 +277,8 @@ int decode_strip(const std::string& idx_path, const std::string& pac_path, const
     if (width < 1 || width > 80) throw Failure{idx_path + ": width " + std::to_string(width) + " is not 1 to 80"};
     bool bad = false;
     if (idx.size() < 2 * (3 + static_cast<std::size_t>(rows))) {
-        err << "zorpic: " << idx_path << ": " << idx.size() << " bytes; " << rows << " rows need "
-            << 2 * (3 + rows) << "\n";
+        err << "zorpic: " << idx_path << ": " << idx.size() << " bytes; " << rows << " rows need " << 2 * (3 + rows)
+            << "\n";
         bad = true;
     }
     const long blocks = (size_units + 1) / 2;
@@ -324,8 +323,8 @@ void list_slots(std::ostream& out) {
         }
     }
     for (const pictures::StripWindow& s : pictures::strips) {
-        out << "strip " << s.name << ".IDX/.PAC: window at byte column " << s.x << " line " << s.y << ", "
-            << s.height << " lines\n";
+        out << "strip " << s.name << ".IDX/.PAC: window at byte column " << s.x << " line " << s.y << ", " << s.height
+            << " lines\n";
     }
 }
 

@@ -44,7 +44,8 @@ struct Tree {
         fs::remove_all(base, ec);
     }
     std::size_t moved() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(base / "c/dest"), fs::directory_iterator{}));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(base / "c/dest"), fs::directory_iterator{}));
     }
 };
 
@@ -62,7 +63,8 @@ void run(const std::vector<std::string>& words, const fs::path& folder, const st
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) throw std::runtime_error("spawn failed");
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error("spawn failed");
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     waitpid(pid, &status, 0);

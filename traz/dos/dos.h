@@ -22,8 +22,8 @@ enum : int {
     not_same_device = 17,
     no_more_files = 18,
     file_exists = 80,
-    same_file = 0x100,  // copies only: source and target are one host file
-    interrupted = 0x101 // copies only: an interrupt arrived while copying
+    same_file = 0x100,   // copies only: source and target are one host file
+    interrupted = 0x101  // copies only: an interrupt arrived while copying
 };
 
 // File attribute bits.
@@ -35,9 +35,9 @@ constexpr int end_of_input = -1;
 // The program's own search record. find_first fills it, find_next goes on
 // from it; the moves made between the calls do not disturb it.
 struct SearchRecord {
-    std::string name;                   // the name found, as DOS shows it
-    std::vector<std::string> pending;   // host names still to report, the next one last
-    std::shared_ptr<const void> folder; // the folder searched, held by the layer
+    std::string name;                    // the name found, as DOS shows it
+    std::vector<std::string> pending;    // host names still to report, the next one last
+    std::shared_ptr<const void> folder;  // the folder searched, held by the layer
 };
 
 // A file taken away from its name under a parking name of this run's own,

@@ -41,15 +41,15 @@ Options read_options(const std::vector<std::string>& words) {
 
 std::string reason(int error) {
     switch (error) {
-    case dos::file_not_found: return "file not found";
-    case dos::path_not_found: return "path not found";
-    case dos::access_denied: return "access denied";
-    case dos::invalid_drive: return "invalid drive";
-    case dos::not_same_device: return "not same device";
-    case dos::file_exists: return "target exists";
-    case dos::same_file: return "same file";
-    case dos::interrupted: return "interrupted";
-    default: return "error " + std::to_string(error);
+        case dos::file_not_found: return "file not found";
+        case dos::path_not_found: return "path not found";
+        case dos::access_denied: return "access denied";
+        case dos::invalid_drive: return "invalid drive";
+        case dos::not_same_device: return "not same device";
+        case dos::file_exists: return "target exists";
+        case dos::same_file: return "same file";
+        case dos::interrupted: return "interrupted";
+        default: return "error " + std::to_string(error);
     }
 }
 
@@ -83,7 +83,8 @@ std::string copy_one(Program& p, const std::string& source, const std::string& t
 
 std::string move_one(Program& p, const std::string& source, const std::string& target, bool exists, bool replace) {
     dos::Parked taken;
-    if (int e = p.dos.park_file(source, source.substr(0, dos::name_start(source)), taken); e != dos::ok) return reason(e);
+    if (int e = p.dos.park_file(source, source.substr(0, dos::name_start(source)), taken); e != dos::ok)
+        return reason(e);
     std::string why;
     try {
         if (taken.read_only)
@@ -109,7 +110,10 @@ void ask_and_copy(Program& p, const std::string& source, const std::string& targ
     const bool exists = p.dos.file_exists(target);
     if (p.o.ask_each) {
         p.dos.flush_keyboard();
-        p.say(std::string(exists ? "Replace " : p.o.move ? "Move " : "Copy ") + source + " --> " + target + "? [y/n/!]: ");
+        p.say(std::string(exists     ? "Replace "
+                          : p.o.move ? "Move "
+                                     : "Copy ") +
+              source + " --> " + target + "? [y/n/!]: ");
         int key = p.dos.read_reply_key();
         if (key == 'y' || key == 'Y') {
             p.say(std::string("Y") + line_end);
@@ -127,11 +131,15 @@ void ask_and_copy(Program& p, const std::string& source, const std::string& targ
         }
     }
     if (!p.o.quiet)
-        p.say(std::string(exists ? "Replacing " : p.o.move ? "Moving " : "Copying ") + source + " --> " + target + " ...");
+        p.say(std::string(exists     ? "Replacing "
+                          : p.o.move ? "Moving "
+                                     : "Copying ") +
+              source + " --> " + target + " ...");
     // An answer Y to "Replace" allows replacing this one.
     const bool replace = p.o.replace || p.o.ask_each;
     dos::InterruptHold hold(p.dos);
-    const std::string why = p.o.move ? move_one(p, source, target, exists, replace) : copy_one(p, source, target, exists, replace);
+    const std::string why =
+        p.o.move ? move_one(p, source, target, exists, replace) : copy_one(p, source, target, exists, replace);
     if (!why.empty()) return fail(p, source, why);
     if (!p.o.quiet) p.say(std::string(" Done") + line_end);
 }

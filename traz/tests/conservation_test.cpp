@@ -38,9 +38,9 @@ unsigned long setting(const char* name, unsigned long fallback) {
 struct World {
     std::mt19937 random;
     Drives drives{"CDE"};
-    std::set<std::string> locked;  // contents of read-only files
-    Files hidden;                  // files DOS cannot see: must never change
-    std::vector<std::string> folders;  // DOS folders, "C:\\SUB" style, roots as "C:\\"
+    std::set<std::string> locked;                   // contents of read-only files
+    Files hidden;                                   // files DOS cannot see: must never change
+    std::vector<std::string> folders;               // DOS folders, "C:\\SUB" style, roots as "C:\\"
     std::vector<std::string> work_folders = {"c"};  // host folders to start in
     int next_content = 0;
 
@@ -53,7 +53,9 @@ struct World {
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
     bool chance(int percent) { return below(100) < percent; }
     template <typename T>
-    const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+    const T& pick(const std::vector<T>& v) {
+        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+    }
 
     std::string mixed_case(const std::string& name) {
         std::string out = name;
@@ -124,12 +126,13 @@ struct World {
     }
 
     std::string random_element() {
-        static const std::vector<std::string> patterns = {"*.*", "*.TXT", "A*.*", "?.TXT", "*", "B?.DOC", "*.DOC", "A.TXT",
-                                                          "AB.DOC", "C", "?", "TRAZ.$$$", "TWIN.TXT", "NONE.TXT"};
+        static const std::vector<std::string> patterns = {"*.*",    "*.TXT",    "A*.*",     "?.TXT",   "*",
+                                                          "B?.DOC", "*.DOC",    "A.TXT",    "AB.DOC",  "C",
+                                                          "?",      "TRAZ.$$$", "TWIN.TXT", "NONE.TXT"};
         std::string element;
         int prefix = below(4);
         std::string folder = pick(folders);
-        if (prefix == 0) element = folder.substr(0, 2);                       // "D:"
+        if (prefix == 0) element = folder.substr(0, 2);                           // "D:"
         if (prefix == 1) element = folder + (folder.back() == '\\' ? "" : "\\");  // "D:\\SUB\\"
         if (prefix == 2 && folder.size() > 3) element = folder.substr(3) + "\\";  // "SUB\\" on the current drive
         return element + pick(patterns);
@@ -142,13 +145,13 @@ struct World {
         int elements = 1 + below(3);
         for (int i = 0; i < elements; ++i) tail += (i ? "," : "") + random_element();
         switch (below(7)) {
-        case 0: break;  // no target
-        case 1: tail += " " + pick(folders); break;
-        case 2: tail += " " + pick(folders) + "\\"; break;
-        case 3: tail += " D:"; break;
-        case 4: tail += " \\"; break;
-        case 5: tail += " " + random_name(); break;
-        case 6: tail += " " + pick(folders) + "\\" + random_name(); break;
+            case 0: break;  // no target
+            case 1: tail += " " + pick(folders); break;
+            case 2: tail += " " + pick(folders) + "\\"; break;
+            case 3: tail += " D:"; break;
+            case 4: tail += " \\"; break;
+            case 5: tail += " " + random_name(); break;
+            case 6: tail += " " + pick(folders) + "\\" + random_name(); break;
         }
         if (chance(20)) tail = mixed_case(tail);
         return tail;
@@ -156,7 +159,8 @@ struct World {
 
     Files contents() {
         Files all = drives.files();
-        for (auto it = all.begin(); it != all.end();) it = it->first.rfind("e/", 0) == 0 ? all.erase(it) : std::next(it);
+        for (auto it = all.begin(); it != all.end();)
+            it = it->first.rfind("e/", 0) == 0 ? all.erase(it) : std::next(it);
         return all;
     }
 };
@@ -197,7 +201,8 @@ TEST(TrazConservation, RandomMoves) {
             Machine m(w.drives, w.pick(w.work_folders));
             for (int i = 0; i < 8; ++i) {
                 static const std::string answers = "yyn!x\r";
-                m.keys += w.chance(3) ? '\x03' : answers[static_cast<std::size_t>(w.below(static_cast<int>(answers.size())))];
+                m.keys +=
+                    w.chance(3) ? '\x03' : answers[static_cast<std::size_t>(w.below(static_cast<int>(answers.size())))];
             }
             // Each step that changes the drives is checked on its own, and
             // some renames and replaces are made to fail.
@@ -224,7 +229,9 @@ TEST(TrazConservation, RandomMoves) {
             auto restore = m.dos.restore_parked;
             m.dos.restore_parked = [&](const dos::Parked& p) { return step([&] { return restore(p); }); };
             auto run_program = m.dos.run_program;
-            m.dos.run_program = [&](const std::string& p, const std::string& t) { return step([&] { return run_program(p, t); }); };
+            m.dos.run_program = [&](const std::string& p, const std::string& t) {
+                return step([&] { return run_program(p, t); });
+            };
             const Files before = w.contents();
             const int exit = traz::run(m.dos, command);
             EXPECT_TRUE(exit == 0 || exit == 1);
@@ -232,7 +239,8 @@ TEST(TrazConservation, RandomMoves) {
             std::set<std::string> contents_after;
             for (const auto& [path, content] : w.contents()) contents_after.insert(content);
             for (const auto& [path, content] : before)
-                EXPECT_TRUE(contents_after.count(content) || replaced.count(content)) << "lost outside a step: " << path;
+                EXPECT_TRUE(contents_after.count(content) || replaced.count(content))
+                    << "lost outside a step: " << path;
             if (::testing::Test::HasFailure()) {
                 ADD_FAILURE() << m.out << w.drives.child_output();
                 return;
@@ -268,15 +276,18 @@ struct Shared {
                 drives.put(folder + "/" + name, content);
             } else {
                 drives.put("c/keep/k" + std::to_string(i) + ".txt", content);
-                std::filesystem::create_symlink((place == "z" ? "../../c/keep/k" : "../keep/k") + std::to_string(i) + ".txt",
-                                                drives.host(folder + "/" + name));
+                std::filesystem::create_symlink(
+                    (place == "z" ? "../../c/keep/k" : "../keep/k") + std::to_string(i) + ".txt",
+                    drives.host(folder + "/" + name));
             }
             first_place[dos::upper(name)] = place;
         }
     }
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
-    std::string pick(const std::vector<std::string>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+    std::string pick(const std::vector<std::string>& v) {
+        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+    }
 
     // x, y or z for a DOS folder as the runs write it.
     static std::string place_of(const std::string& folder) {
@@ -310,10 +321,10 @@ struct Shared {
 
 // The scenarios: each run's source and target, all at once.
 const std::vector<std::vector<std::pair<std::string, std::string>>> scenarios = {
-    {{"C:\\X\\*.*", "C:\\YL"}, {"C:\\Y\\*.*", "C:\\X"}},                      // opposite, one drive
-    {{"C:\\X\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},                       // opposite, between drives
-    {{"D:\\ZL\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},                      // x as a folder of D
-    {{"C:\\X\\*.*", "C:\\Y"}, {"C:\\Y\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},  // a cycle
+    {{"C:\\X\\*.*", "C:\\YL"}, {"C:\\Y\\*.*", "C:\\X"}},                            // opposite, one drive
+    {{"C:\\X\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},                             // opposite, between drives
+    {{"D:\\ZL\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},                            // x as a folder of D
+    {{"C:\\X\\*.*", "C:\\Y"}, {"C:\\Y\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "C:\\X"}},    // a cycle
     {{"C:\\X\\*.*", "C:\\YL"}, {"C:\\Y\\*.*", "D:\\Z"}, {"D:\\Z\\*.*", "D:\\ZL"}},  // a cycle through the other names
 };
 
@@ -348,7 +359,8 @@ TEST(TrazConservation, RunsAtTheSameTime) {
                 }
                 const std::string from = line.substr(7, arrow - 7), to = line.substr(arrow + 5, dots - arrow - 5);
                 if (!line.ends_with(" ... Done")) {
-                    EXPECT_TRUE(line.ends_with(" ... Can't!") || line.find(" ... Can't! (") != std::string::npos) << line;
+                    EXPECT_TRUE(line.ends_with(" ... Can't!") || line.find(" ... Can't! (") != std::string::npos)
+                        << line;
                     continue;
                 }
                 const std::string name = from.substr(from.rfind('\\') + 1);

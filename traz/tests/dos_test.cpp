@@ -21,12 +21,12 @@ TEST(TrazDosName, Table) {
         const char* dos;  // nullptr: DOS cannot see it
     };
     const Case cases[] = {
-        {"a.txt", "A.TXT"},      {"Read.Me", "READ.ME"},  {"ABCDEFGH.XYZ", "ABCDEFGH.XYZ"},
-        {"noext", "NOEXT"},      {"$$$.~1_", "$$$.~1_"},  {"a-b@c{1}.(x)", "A-B@C{1}.(X)"},
-        {"abcdefghi", nullptr},  {"a.text", nullptr},     {"a.b.c", nullptr},
-        {".hidden", nullptr},    {"trailing.", nullptr},  {"with space", nullptr},
-        {"a+b", nullptr},        {"a;b", nullptr},        {"caf\xc3\xa9", nullptr},
-        {"", nullptr},           {"traz.$$$", "TRAZ.$$$"},
+        {"a.txt", "A.TXT"},     {"Read.Me", "READ.ME"},   {"ABCDEFGH.XYZ", "ABCDEFGH.XYZ"},
+        {"noext", "NOEXT"},     {"$$$.~1_", "$$$.~1_"},   {"a-b@c{1}.(x)", "A-B@C{1}.(X)"},
+        {"abcdefghi", nullptr}, {"a.text", nullptr},      {"a.b.c", nullptr},
+        {".hidden", nullptr},   {"trailing.", nullptr},   {"with space", nullptr},
+        {"a+b", nullptr},       {"a;b", nullptr},         {"caf\xc3\xa9", nullptr},
+        {"", nullptr},          {"traz.$$$", "TRAZ.$$$"},
     };
     for (const Case& c : cases) {
         auto d = dos::dos_name(c.host);
@@ -41,19 +41,35 @@ TEST(TrazMatches, DosSearchSemantics) {
         bool match;
     };
     const Case cases[] = {
-        {"*.*", "A.TXT", true},       {"*.*", "ABC", true},
-        {"*", "ABC", true},           {"*", "A.TXT", false},   // "*" alone: no extension
-        {"*.", "ABC", true},          {"*.", "A.TXT", false},
-        {"A*.*", "A.TXT", true},      {"A*.*", "ABC", true},   {"A*.*", "BA.TXT", false},
-        {"A*C", "AXYZ", true},        {"A*C", "AC", true},     // what follows "*" is ignored
-        {"A?", "A", true},            {"A?", "AB", true},      {"A?", "ABC", false},  // "?" matches padding
-        {"?.TXT", "A.TXT", true},     {"??.TXT", "A.TXT", true},
-        {"*.T?T", "A.TXT", true},     {"*.TX?", "A.TX", true}, {"*.T?T", "A.TT", false}, {"*.T?T", "A.TXX", false},
-        {"*.TX*", "A.TXT", true},     {"*.TX*", "A.TX", true},
-        {"a.txt", "A.TXT", true},     {"A.TXT", "A.TX", false},
+        {"*.*", "A.TXT", true},
+        {"*.*", "ABC", true},
+        {"*", "ABC", true},
+        {"*", "A.TXT", false},  // "*" alone: no extension
+        {"*.", "ABC", true},
+        {"*.", "A.TXT", false},
+        {"A*.*", "A.TXT", true},
+        {"A*.*", "ABC", true},
+        {"A*.*", "BA.TXT", false},
+        {"A*C", "AXYZ", true},
+        {"A*C", "AC", true},  // what follows "*" is ignored
+        {"A?", "A", true},
+        {"A?", "AB", true},
+        {"A?", "ABC", false},  // "?" matches padding
+        {"?.TXT", "A.TXT", true},
+        {"??.TXT", "A.TXT", true},
+        {"*.T?T", "A.TXT", true},
+        {"*.TX?", "A.TX", true},
+        {"*.T?T", "A.TT", false},
+        {"*.T?T", "A.TXX", false},
+        {"*.TX*", "A.TXT", true},
+        {"*.TX*", "A.TX", true},
+        {"a.txt", "A.TXT", true},
+        {"A.TXT", "A.TX", false},
         {"ABCDEFGHI.TXT", "ABCDEFGH.TXT", false},  // never cut into another name
-        {"A.TXTX", "A.TXT", false},   {"A.B.C", "A.B", false},
-        {"", "A", false},             {".TXT", "A.TXT", false},
+        {"A.TXTX", "A.TXT", false},
+        {"A.B.C", "A.B", false},
+        {"", "A", false},
+        {".TXT", "A.TXT", false},
     };
     for (const Case& c : cases) EXPECT_EQ(dos::matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
@@ -76,11 +92,18 @@ TEST(TrazFirstKey, ExtendedKeysSkipped) {
         int key;
     };
     const Case cases[] = {
-        {"y", 'y'},          {"yn", 'y'},         {"\x03", 3},
-        {"\x1b", 27},        // Esc alone
-        {"\x1b[A", dos::end_of_input},  {"\x1b[Ay", 'y'},   {"\x1b[15~n", 'n'},  // cursor, F5
-        {"\x1bOPy", 'y'},   {"\x1bxq", 'q'},     {std::string("\0y", 2), 'y'},
-        {"", dos::end_of_input},          {"\xc3\xa9", 0xc3},
+        {"y", 'y'},
+        {"yn", 'y'},
+        {"\x03", 3},
+        {"\x1b", 27},  // Esc alone
+        {"\x1b[A", dos::end_of_input},
+        {"\x1b[Ay", 'y'},
+        {"\x1b[15~n", 'n'},  // cursor, F5
+        {"\x1bOPy", 'y'},
+        {"\x1bxq", 'q'},
+        {std::string("\0y", 2), 'y'},
+        {"", dos::end_of_input},
+        {"\xc3\xa9", 0xc3},
     };
     for (const Case& c : cases) EXPECT_EQ(dos::first_key(c.bytes), c.key) << ::testing::PrintToString(c.bytes);
 }
@@ -285,7 +308,7 @@ TEST_F(TrazLayer, Attributes) {
         {"\\", -1},     // nor does a root
         {"C:\\", -1},
         {"C:", -1},
-        {".", -1},       // the root has no "." ...
+        {".", -1},                        // the root has no "." ...
         {"SUB\\.", dos::attr_directory},  // ... every other folder has
         {"SUB\\..", dos::attr_directory},
         {"..", -1},
@@ -334,13 +357,13 @@ TEST_F(TrazLayer, NewNameRefusesAnExistingOne) {
     drives.put("c/sub/longername.txt", "L");
     drives.put("d/x.txt", "X");
     struct Case {
-        const char* from, *to;
+        const char *from, *to;
         int error;
     };
     const Case cases[] = {
         {"A.TXT", "B.TXT", dos::access_denied},
         {"A.TXT", "b.txt", dos::access_denied},
-        {"A.TXT", "A.TXT", dos::ok},  // free while the file is parked
+        {"A.TXT", "A.TXT", dos::ok},                     // free while the file is parked
         {"A.TXT", "SUB\\TWIN.TXT", dos::access_denied},  // hidden, still taken
         {"A.TXT", "SUB", dos::access_denied},
         {"A.TXT", "SUB\\LONGERNAME.TXT", dos::access_denied},  // no DOS name

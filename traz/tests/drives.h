@@ -127,8 +127,8 @@ struct Ran {
     bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-inline Started start_binary(const std::string& binary, const std::vector<std::string>& args, const dos::HostSetup& setup,
-                            const std::function<void()>& in_child = {}) {
+inline Started start_binary(const std::string& binary, const std::vector<std::string>& args,
+                            const dos::HostSetup& setup, const std::function<void()>& in_child = {}) {
     Started started;
     started.output = (std::filesystem::temp_directory_path() / "traz-out-XXXXXX").string();
     const int out = mkstemp(started.output.data());

@@ -39,7 +39,9 @@ TEST(TrazCopyDeletesWhatItCopied, AnotherFileTakesTheName) {
         {"Copied", false, "Moving D:A.TXT --> C:A.TXT ... Done\r\n", {{"c/a.txt", "A"}, {"d/a.txt", "another"}}},
         // The name is taken when the file would get it back: it waits under
         // its parking name, beside the other.
-        {"CopyFails", true, "Moving D:A.TXT --> C:A.TXT ... Can't! (access denied)\r\n",
+        {"CopyFails",
+         true,
+         "Moving D:A.TXT --> C:A.TXT ... Can't! (access denied)\r\n",
          {{"d/" + parked_name("traz", "a.txt"), "A"}, {"d/a.txt", "another"}}},
     };
     for (const Case& c : cases) {
@@ -70,8 +72,15 @@ TEST(TrazParkedFiles, NoOtherRunSeesOrReplacesThem) {
         Files after;
     };
     const Case cases[] = {
-        {"SearchListsNothingParked", "c", "*.$$$ other", "*.$$$: Not found\r\n", {{"c/sub/a.txt", "A"}, {"c/other/b.txt", "B"}}},
-        {"MoveOntoTheOldParkingName", "c/other", "b.txt c:\\traz.$$$", "Moving B.TXT --> C:\\TRAZ.$$$ ... Done\r\n",
+        {"SearchListsNothingParked",
+         "c",
+         "*.$$$ other",
+         "*.$$$: Not found\r\n",
+         {{"c/sub/a.txt", "A"}, {"c/other/b.txt", "B"}}},
+        {"MoveOntoTheOldParkingName",
+         "c/other",
+         "b.txt c:\\traz.$$$",
+         "Moving B.TXT --> C:\\TRAZ.$$$ ... Done\r\n",
          {{"c/sub/a.txt", "A"}, {"c/traz.$$$", "B"}}},
     };
     for (const Case& c : cases) {
@@ -105,13 +114,22 @@ TEST(TrazTargetLeadsBack, TheFileIsNeverItsOwnVictim) {
     const Case cases[] = {
         // A link where DOS would park the file: the target leads nowhere
         // once the file is parked under a name of the run's own.
-        {"LinkToTheParkingName", {{"c/sub/a.txt", "../traz.$$$"}}, "a.txt sub", "Moving A.TXT --> SUB\\A.TXT ... Can't!\r\n",
+        {"LinkToTheParkingName",
+         {{"c/sub/a.txt", "../traz.$$$"}},
+         "a.txt sub",
+         "Moving A.TXT --> SUB\\A.TXT ... Can't!\r\n",
          {{"c/a.txt", "A"}}},
         // The parking name through a folder that leads back: a plain name.
-        {"FolderBackToTheParkingName", {{"c/lnk", "."}}, "a.txt lnk\\traz.$$$",
-         "Moving A.TXT --> LNK\\TRAZ.$$$ ... Done\r\n", {{"c/traz.$$$", "A"}}},
+        {"FolderBackToTheParkingName",
+         {{"c/lnk", "."}},
+         "a.txt lnk\\traz.$$$",
+         "Moving A.TXT --> LNK\\TRAZ.$$$ ... Done\r\n",
+         {{"c/traz.$$$", "A"}}},
         // A link to the file itself as the target of its own move.
-        {"LinkToTheSource", {{"c/b.txt", "a.txt"}}, "a.txt b.txt", "Replacing A.TXT --> B.TXT ... Can't!\r\n",
+        {"LinkToTheSource",
+         {{"c/b.txt", "a.txt"}},
+         "a.txt b.txt",
+         "Replacing A.TXT --> B.TXT ... Can't!\r\n",
          {{"c/a.txt", "A"}}},
     };
     for (const Case& c : cases) {
@@ -148,9 +166,9 @@ struct Planted {
 TEST(TrazProgramFile, NoLinkIsFollowedAndNoSwapIsRun) {
     struct Case {
         const char* name;
-        bool link_from_the_start;      // duplo.exe is a link to the script
-        bool swap_for_link;            // swapped for that link after the check
-        bool swap_for_writable_copy;   // swapped for a copy anyone may change
+        bool link_from_the_start;     // duplo.exe is a link to the script
+        bool swap_for_link;           // swapped for that link after the check
+        bool swap_for_writable_copy;  // swapped for a copy anyone may change
     };
     const Case cases[] = {
         {"PlantedLink", true, false, false},
@@ -195,13 +213,17 @@ struct Bounded {
         drives.put("d/x.txt", "X");
         drives.put("c/a.txt", "A");
         drives.dir("c/sub");
-        for (const auto& [link, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"c/out.txt", "../outside/secret.txt"}, {"c/outdir", "../outside"}, {"c/in.txt", "../d/x.txt"}, {"c/indir", "../d"}})
+        for (const auto& [link, to] :
+             std::vector<std::pair<std::string, std::string>>{{"c/out.txt", "../outside/secret.txt"},
+                                                              {"c/outdir", "../outside"},
+                                                              {"c/in.txt", "../d/x.txt"},
+                                                              {"c/indir", "../d"}})
             fs::create_symlink(to, drives.host(link));
     }
     Files outside() const {
         Files all;
-        for (auto& e : fs::directory_iterator(drives.host("outside"))) all[e.path().filename()] = traz_test::read_text(e.path());
+        for (auto& e : fs::directory_iterator(drives.host("outside")))
+            all[e.path().filename()] = traz_test::read_text(e.path());
         return all;
     }
 };
@@ -221,11 +243,19 @@ TEST(TrazDriveBoundary, LinksOutsideAreNotFollowed) {
         {"TargetPathOutside", false, "a.txt outdir\\b.txt", "Moving A.TXT --> OUTDIR\\B.TXT ... Can't!\r\n", untouched},
         {"TargetFileOutside", false, "a.txt out.txt", "Moving A.TXT --> OUT.TXT ... Can't!\r\n", untouched},
         {"CopyReadsNothingOutside", true, "-d! C:OUT.TXT D:", "C:OUT.TXT: Not found\r\n", untouched},
-        {"CopyWritesNothingOutside", true, "-d! D:X.TXT C:OUTDIR", "Moving D:X.TXT --> C:OUTDIR ... Can't! (access denied)\r\n",
-         untouched},
+        {"CopyWritesNothingOutside", true, "-d! D:X.TXT C:OUTDIR",
+         "Moving D:X.TXT --> C:OUTDIR ... Can't! (access denied)\r\n", untouched},
         // Links that stay inside the drives lead where they lead.
-        {"SourceLinkInside", false, "in.txt sub", "Moving IN.TXT --> SUB\\IN.TXT ... Done\r\n", {{"c/a.txt", "A"}, {"c/sub/in.txt", "X"}}},
-        {"TargetFolderInside", false, "a.txt indir", "Moving A.TXT --> INDIR\\A.TXT ... Done\r\n", {{"d/a.txt", "A"}, {"d/x.txt", "X"}}},
+        {"SourceLinkInside",
+         false,
+         "in.txt sub",
+         "Moving IN.TXT --> SUB\\IN.TXT ... Done\r\n",
+         {{"c/a.txt", "A"}, {"c/sub/in.txt", "X"}}},
+        {"TargetFolderInside",
+         false,
+         "a.txt indir",
+         "Moving A.TXT --> INDIR\\A.TXT ... Done\r\n",
+         {{"d/a.txt", "A"}, {"d/x.txt", "X"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +290,8 @@ void remove_deep(int folder, const char* name) {
         if (DIR* dir = fdopendir(fd)) {
             std::vector<std::string> names;
             while (dirent* d = readdir(dir))
-                if (std::string_view(d->d_name) != "." && std::string_view(d->d_name) != "..") names.emplace_back(d->d_name);
+                if (std::string_view(d->d_name) != "." && std::string_view(d->d_name) != "..")
+                    names.emplace_back(d->d_name);
             for (const std::string& n : names) remove_deep(dirfd(dir), n.c_str());
             closedir(dir);
         } else {
@@ -294,7 +325,8 @@ TEST(TrazWorkingFolder, UnreadableStopsAtStart) {
         Drives drives;
         drives.put("c/a.txt", "A");
         drives.dir("c/sub");
-        const traz_test::Ran ran = traz_test::run_binary(TRAZ_BINARY, {"a.txt", "sub"}, drives.setup(), [&] { c.in_child(drives); });
+        const traz_test::Ran ran =
+            traz_test::run_binary(TRAZ_BINARY, {"a.txt", "sub"}, drives.setup(), [&] { c.in_child(drives); });
         EXPECT_TRUE(ran.exited(2)) << ran.status;
         EXPECT_THAT(ran.out, ::testing::StartsWith("Current folder cannot be read"));
         EXPECT_EQ(drives.content("c/a.txt"), "A");
@@ -310,10 +342,9 @@ TEST(TrazDeviceNames, NoFileTakesTheirName) {
         bool device;
     };
     const Case cases[] = {
-        {"NUL", true},   {"nul.txt", true}, {"SUB\\CON", true}, {"COM1.X", true}, {"com4", true},
-        {"LPT3", true},  {"AUX", true},     {"PRN.DOC", true},  {"AUX.TXT", true}, {"SUB\\PRN", true},
-        {"LPT1", true},  {"COM5", false},   {"LPT4", false},
-        {"NULL", false}, {"CONX", false},
+        {"NUL", true},  {"nul.txt", true}, {"SUB\\CON", true}, {"COM1.X", true},  {"com4", true},
+        {"LPT3", true}, {"AUX", true},     {"PRN.DOC", true},  {"AUX.TXT", true}, {"SUB\\PRN", true},
+        {"LPT1", true}, {"COM5", false},   {"LPT4", false},    {"NULL", false},   {"CONX", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -324,7 +355,8 @@ TEST(TrazDeviceNames, NoFileTakesTheirName) {
         traz::run(m.dos, "a.txt " + c.target);
         const std::string shown = dos::upper(c.target);
         // A device exists on DOS, so the line says it would be replaced.
-        EXPECT_EQ(m.out, (c.device ? "Replacing A.TXT --> " + shown + " ... Can't!\r\n" : "Moving A.TXT --> " + shown + " ... Done\r\n"));
+        EXPECT_EQ(m.out, (c.device ? "Replacing A.TXT --> " + shown + " ... Can't!\r\n"
+                                   : "Moving A.TXT --> " + shown + " ... Done\r\n"));
         if (c.device) {
             EXPECT_EQ(drives.files(), (Files{{"c/a.txt", "A"}}));
         }
@@ -348,7 +380,7 @@ TEST(TrazDotEntries, FoundInEveryFolderButARoot) {
     const Case cases[] = {
         {"c/sub", "*.* ..", ""},  // found, and passed over as folders
         {"c/sub", "* ..", ""},
-        {"c/sub", "? ..", ""},    // "." only
+        {"c/sub", "? ..", ""},  // "." only
         {"c/sub", "*.TXT ..", "*.TXT: Not found\r\n"},
         {"c/sub", "A* ..", "A*: Not found\r\n"},
         {"c/sub", "d:\\*.* d:\\", "D:\\*.*: Not found\r\n"},  // a root has neither
@@ -402,7 +434,8 @@ TEST(TrazOutOfMemory, SaysSoAndStops) {
             EXPECT_EQ(ran.out, "Moving A.TXT --> SUB\\A.TXT ... Done\r\n");
         }
         const Files files = drives.files();
-        EXPECT_TRUE(files == (Files{{"c/a.txt", "A"}}) || files == (Files{{"c/sub/a.txt", "A"}})) << ::testing::PrintToString(files);
+        EXPECT_TRUE(files == (Files{{"c/a.txt", "A"}}) || files == (Files{{"c/sub/a.txt", "A"}}))
+            << ::testing::PrintToString(files);
         if (files.count("c/sub/a.txt")) fs::rename(drives.host("c/sub/a.txt"), drives.host("c/a.txt"));
     }
     EXPECT_GT(short_of_memory, 0) << "no limit was tight enough to run short";

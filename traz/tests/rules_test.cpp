@@ -18,18 +18,18 @@ TEST(TrazReadArguments, Table) {
     };
     const Case cases[] = {
         {{}, true, false, false, nullptr, nullptr},
-        {{"-q"}, true, true, false, nullptr, nullptr},            // options only
-        {{"-x", "a", "b"}, true, false, false, "a", "b"},         // bad letter
+        {{"-q"}, true, true, false, nullptr, nullptr},     // options only
+        {{"-x", "a", "b"}, true, false, false, "a", "b"},  // bad letter
         {{"-qx"}, true, true, false, nullptr, nullptr},
-        {{"a", "b", "c"}, true, false, false, "a", "b"},          // third argument
+        {{"a", "b", "c"}, true, false, false, "a", "b"},  // third argument
         {{"a"}, false, false, false, "a", nullptr},
         {{"a", "b"}, false, false, false, "a", "b"},
-        {{"a", "b", "-Q"}, false, true, false, "a", "b"},         // after the files
-        {{"a", "-v", "b"}, false, false, true, "a", "b"},         // between them
-        {{"-qv", "a"}, false, true, true, "a", nullptr},          // grouped
+        {{"a", "b", "-Q"}, false, true, false, "a", "b"},             // after the files
+        {{"a", "-v", "b"}, false, false, true, "a", "b"},             // between them
+        {{"-qv", "a"}, false, true, true, "a", nullptr},              // grouped
         {{"-VQ", "-q", "-v", "a"}, false, true, true, "a", nullptr},  // repeated, capitals
-        {{"-", "a"}, false, false, false, "a", nullptr},          // lone "-"
-        {{"-!", "a"}, true, false, false, "a", nullptr},          // "!" is the copy program's
+        {{"-", "a"}, false, false, false, "a", nullptr},              // lone "-"
+        {{"-!", "a"}, true, false, false, "a", nullptr},              // "!" is the copy program's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -58,21 +58,22 @@ TEST(TrazClassifyTarget, Table) {
         {"SUB/", "A,B", false, "SUB\\", 4},
         {"c:\\x\\sub", "A", false, "C:\\X\\SUB\\", 9},
         {"d:sub\\", "A", false, "D:SUB\\", 6},
-        {"new\\", "A.TXT", false, "NEW", -1},       // trailing "\" dropped, a file name
+        {"new\\", "A.TXT", false, "NEW", -1},  // trailing "\" dropped, a file name
         {"new.txt", "A.TXT", false, "NEW.TXT", -1},
         {"new.txt", "*.TXT", true, "NEW.TXT", -1},  // wildcard with a file target
         {"new.txt", "A?.TXT", true, "NEW.TXT", -1},
-        {"new.txt", "A,B", true, "NEW.TXT", -1},    // comma with a file target
-        {"b:", "*.*", false, "B:", 2},              // drive alone
-        {"b:\\", "*.*", false, "B:\\", 3},          // drive root keeps its "\"
-        {"\\", "A,B", false, "\\", 1},              // root of the current drive
+        {"new.txt", "A,B", true, "NEW.TXT", -1},  // comma with a file target
+        {"b:", "*.*", false, "B:", 2},            // drive alone
+        {"b:\\", "*.*", false, "B:\\", 3},        // drive root keeps its "\"
+        {"\\", "A,B", false, "\\", 1},            // root of the current drive
         {".", "*.*", false, ".\\", 2},
         {std::string(79, 'n'), "A", false, std::string(79, 'N'), -1},
         {std::string(80, 'n'), "A", true, "", -1},  // longer than its buffer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.value_or("<none>"));
-        traz::TargetChoice t = traz::classify_target(c.target, c.sources, [&](const std::string& p) { return directories.count(p) > 0; });
+        traz::TargetChoice t =
+            traz::classify_target(c.target, c.sources, [&](const std::string& p) { return directories.count(p) > 0; });
         EXPECT_EQ(t.usage_error, c.usage_error);
         if (c.usage_error) continue;
         EXPECT_EQ(t.target_path, c.target_path);
@@ -83,7 +84,7 @@ TEST(TrazClassifyTarget, Table) {
 TEST(TrazSplitElement, Table) {
     struct Case {
         const char* element;
-        const char* drive, *directory, *name;
+        const char *drive, *directory, *name;
     };
     const Case cases[] = {
         {"A.TXT", "", "", "A.TXT"},
@@ -122,7 +123,7 @@ TEST(TrazTargetFor, NameAtTheSlot) {
 TEST(TrazCopyTail, EveryFlagCombination) {
     struct Case {
         bool quiet, ask_each;
-        const char* source, *target, *tail;
+        const char *source, *target, *tail;
     };
     const Case cases[] = {
         {false, false, "D:*.TXT", "C:\\SUB\\", "-d! D:*.TXT C:\\SUB\\"},
@@ -139,9 +140,9 @@ TEST(TrazReplyFor, Keys) {
         int key;
         Reply reply;
     };
-    const Case cases[] = {{'y', Reply::yes}, {'Y', Reply::yes}, {'!', Reply::all}, {3, Reply::stop},
-                          {'n', Reply::no},  {'N', Reply::no},  {13, Reply::no},  {27, Reply::no},
-                          {' ', Reply::no},  {dos::end_of_input, Reply::no}};
+    const Case cases[] = {
+        {'y', Reply::yes}, {'Y', Reply::yes}, {'!', Reply::all}, {3, Reply::stop}, {'n', Reply::no},
+        {'N', Reply::no},  {13, Reply::no},   {27, Reply::no},   {' ', Reply::no}, {dos::end_of_input, Reply::no}};
     for (const Case& c : cases) EXPECT_EQ(traz::reply_for(c.key), c.reply) << c.key;
 }
 

@@ -30,7 +30,8 @@ struct Session {
         tcgetattr(slave, &t);
         t.c_oflag &= static_cast<tcflag_t>(~OPOST);  // output as the program writes it
         tcsetattr(slave, TCSANOW, &t);
-        if (!typeahead.empty() && write(master, typeahead.data(), typeahead.size()) < 0) throw std::runtime_error("write");
+        if (!typeahead.empty() && write(master, typeahead.data(), typeahead.size()) < 0)
+            throw std::runtime_error("write");
         dos::HostSetup s = drives.setup();
         std::vector<std::string> env = s.environment;
         std::vector<char*> envp, argv = {const_cast<char*>(TRAZ_BINARY)};
@@ -72,9 +73,11 @@ struct Session {
         }
         return true;
     }
-    void type(const std::string& keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
     int finish() {
-        wait_for("\x01never");  // drain until the program closes the terminal
+        wait_for("\x01never");              // drain until the program closes the terminal
         if (timed_out) kill(pid, SIGKILL);  // stuck: fail the test, do not hang it
         int status = 0;
         waitpid(pid, &status, 0);

@@ -28,10 +28,10 @@ using keys::extended;
 using Mod = keys::Modifier;
 
 bool iequal(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
-
 
 std::optional<std::string> base_key(std::string_view name, Mod mod) {
     using namespace keys;
@@ -115,7 +115,8 @@ std::optional<std::string> key_for_name(std::string_view name) {
     }
     if (rest.empty()) return std::nullopt;
     // Alt and a number typed on the numeric keypad: that character code.
-    if (mod == Mod::alt && std::all_of(rest.begin(), rest.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) {
+    if (mod == Mod::alt &&
+        std::all_of(rest.begin(), rest.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) {
         if (rest.size() > 3) return std::nullopt;
         int n = 0;
         std::from_chars(rest.data(), rest.data() + rest.size(), n);
@@ -161,8 +162,9 @@ ParsedScript parse_key_script(std::string_view s) {
             if (body.rfind("wait:", 0) == 0) {
                 const auto ms = parse_decimal(body.substr(5));
                 if (!ms || *ms > max_wait_ms) {
-                    return fail(line, column, "bad wait: <wait:MS> takes a number of milliseconds from 0 to " +
-                                                  std::to_string(static_cast<long>(max_wait_ms)));
+                    return fail(line, column,
+                                "bad wait: <wait:MS> takes a number of milliseconds from 0 to " +
+                                    std::to_string(static_cast<long>(max_wait_ms)));
                 }
                 item.kind = ScriptItem::Kind::wait;
                 item.wait_ms = *ms;
@@ -171,7 +173,8 @@ ParsedScript parse_key_script(std::string_view s) {
                 const bool ok = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
                     return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == '.';
                 });
-                if (!ok || name[0] == '.') return fail(line, column, "bad snap name: use letters, digits, '-', '_' and '.'");
+                if (!ok || name[0] == '.')
+                    return fail(line, column, "bad snap name: use letters, digits, '-', '_' and '.'");
                 item.kind = ScriptItem::Kind::snap;
                 item.text = std::string(name);
             } else {
@@ -201,7 +204,9 @@ ParsedScript parse_key_script(std::string_view s) {
 }
 
 std::variant<ScriptFile, std::string> read_key_script(const std::string& path) {
-    auto cannot = [&](int error) { return "cannot read the key script " + zorblatt::quoted_text(path) + ": " + std::strerror(error); };
+    auto cannot = [&](int error) {
+        return "cannot read the key script " + zorblatt::quoted_text(path) + ": " + std::strerror(error);
+    };
     struct File {
         int fd;
         ~File() {
@@ -219,14 +224,15 @@ std::variant<ScriptFile, std::string> read_key_script(const std::string& path) {
         if (n < 0) return cannot(errno);
         if (n == 0) break;
         if (script.size() + static_cast<std::size_t>(n) > max_script_bytes) {
-            return "key script " + zorblatt::quoted_text(path) + " is longer than " + std::to_string(max_script_bytes) + " bytes";
+            return "key script " + zorblatt::quoted_text(path) + " is longer than " + std::to_string(max_script_bytes) +
+                   " bytes";
         }
         script.append(block, static_cast<std::size_t>(n));
     }
     ParsedScript parsed = parse_key_script(script);
     if (parsed.error) {
-        return "key script " + zorblatt::quoted_text(path) + ", line " + std::to_string(parsed.error->line) + ", column " +
-               std::to_string(parsed.error->column) + ": " + parsed.error->message;
+        return "key script " + zorblatt::quoted_text(path) + ", line " + std::to_string(parsed.error->line) +
+               ", column " + std::to_string(parsed.error->column) + ": " + parsed.error->message;
     }
     return ScriptFile{std::move(parsed.items), script.size()};
 }

@@ -14,9 +14,9 @@ namespace console {
 struct ScriptItem {
     enum class Kind { key, wait, snap };
     Kind kind = Kind::key;
-    std::string text;       // key: the key text; snap: the name
-    double wait_ms = 0;     // wait
-    std::size_t offset = 0; // byte offset of the item in the script
+    std::string text;        // key: the key text; snap: the name
+    double wait_ms = 0;      // wait
+    std::size_t offset = 0;  // byte offset of the item in the script
 };
 
 struct ScriptError {

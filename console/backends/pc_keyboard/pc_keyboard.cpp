@@ -116,7 +116,7 @@ std::string key_text(const Press& p) {
         case Place::function: {
             if (p.number < 1 || p.number > 12) return {};
             // The PC's priority is Alt, then Ctrl, then Shift.
-            const keys::Modifier mod = alt      ? keys::Modifier::alt
+            const keys::Modifier mod = alt       ? keys::Modifier::alt
                                        : p.ctrl  ? keys::Modifier::ctrl
                                        : p.shift ? keys::Modifier::shift
                                                  : keys::Modifier::none;
@@ -131,7 +131,10 @@ std::string key_text(const Press& p) {
         case Place::escape: return alt ? ext(keys::alt_esc) : p.ctrl ? std::string() : chr(keys::esc);
         case Place::enter: return alt ? ext(keys::alt_enter) : p.ctrl ? chr(keys::ctrl_enter) : chr(keys::enter);
         case Place::tab:
-            return alt ? ext(keys::alt_tab) : p.ctrl ? ext(keys::ctrl_tab) : p.shift ? ext(keys::shift_tab) : chr(keys::tab);
+            return alt       ? ext(keys::alt_tab)
+                   : p.ctrl  ? ext(keys::ctrl_tab)
+                   : p.shift ? ext(keys::shift_tab)
+                             : chr(keys::tab);
         case Place::backspace:
             return alt ? ext(keys::alt_backspace) : p.ctrl ? chr(keys::ctrl_backspace) : chr(keys::backspace);
         case Place::main: return main_text(p);

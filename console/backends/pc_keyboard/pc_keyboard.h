@@ -34,13 +34,13 @@ enum class Place {
 // One key press.
 struct Press {
     Place place = Place::other;
-    int number = 0;             // function: 1-12; navigation: 0-9
-    char keypad = 0;            // keypad: what it types with Num Lock ('0'-'9', '.', '/', '*', '-', '+')
-    bool keypad_digits = false; // keypad: it types digits (Num Lock and Shift differ)
-    char us = 0;                // main: the unshifted character of its place on a US keyboard, 0 for
-                                // the further keys of national keyboards
-    char32_t label = 0;         // main: its label in the host's layout, letters in lower case; 0: none
-    char32_t host_char = 0;     // the character the host gives for it; 0: none
+    int number = 0;              // function: 1-12; navigation: 0-9
+    char keypad = 0;             // keypad: what it types with Num Lock ('0'-'9', '.', '/', '*', '-', '+')
+    bool keypad_digits = false;  // keypad: it types digits (Num Lock and Shift differ)
+    char us = 0;                 // main: the unshifted character of its place on a US keyboard, 0 for
+                                 // the further keys of national keyboards
+    char32_t label = 0;          // main: its label in the host's layout, letters in lower case; 0: none
+    char32_t host_char = 0;      // the character the host gives for it; 0: none
     bool shift = false;
     bool ctrl = false;
     bool left_alt = false;

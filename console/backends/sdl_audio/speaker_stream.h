@@ -72,7 +72,7 @@ private:
     std::optional<Clock::time_point> quiet_since_;
     std::int64_t paused_position_ = 0;  // the stream's position when the device closed
     Clock::time_point paused_at_{};
-    Clock::time_point next_try_{};      // after a failed opening, when to try again
+    Clock::time_point next_try_{};  // after a failed opening, when to try again
 };
 
 }  // namespace console

@@ -153,15 +153,26 @@ bool apply_modifiers(Press& k, int m) {
 
 std::optional<Press> tilde_key(int n) {
     switch (n) {
-        case 1: case 7: return nav("Home");
+        case 1:
+        case 7: return nav("Home");
         case 2: return nav("Ins");
         case 3: return nav("Del");
-        case 4: case 8: return nav("End");
+        case 4:
+        case 8: return nav("End");
         case 5: return nav("PgUp");
         case 6: return nav("PgDn");
-        case 11: case 12: case 13: case 14: case 15: return fkey(n - 10);
-        case 17: case 18: case 19: case 20: case 21: return fkey(n - 11);
-        case 23: case 24: return fkey(n - 12);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return fkey(n - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return fkey(n - 11);
+        case 23:
+        case 24: return fkey(n - 12);
         default: return std::nullopt;
     }
 }
@@ -190,12 +201,13 @@ std::optional<Press> protocol_key(int code) {
         case 9: return at(Place::tab);
         case 13: return at(Place::enter);
         case 27: return at(Place::escape);
-        case 8: case 127: return at(Place::backspace);
+        case 8:
+        case 127: return at(Place::backspace);
         default: break;
     }
     if (code >= 57399 && code <= 57408) return keypad_key(static_cast<char>('0' + code - 57399));
-    constexpr const char* keypad[] = {".", "/", "*", "-", "+", "Enter", "=", ",", "Left", "Right", "Up", "Down",
-                                      "PgUp", "PgDn", "Home", "End", "Ins", "Del", "Centre"};
+    constexpr const char* keypad[] = {".",  "/",    "*",    "-",    "+",    "Enter", "=",   ",",   "Left",  "Right",
+                                      "Up", "Down", "PgUp", "PgDn", "Home", "End",   "Ins", "Del", "Centre"};
     if (code >= 57409 && code <= 57427) {
         const std::string_view k = keypad[code - 57409];
         if (k == "=" || k == ",") return character(static_cast<char32_t>(k[0]));  // keys the PC's keypad lacks
@@ -349,7 +361,8 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
             next = j;
             return Step::done;
         }
-        csi_event(s.substr(i + 2, inter_start - (i + 2)), s.substr(inter_start, j - inter_start), static_cast<char>(f), out);
+        csi_event(s.substr(i + 2, inter_start - (i + 2)), s.substr(inter_start, j - inter_start), static_cast<char>(f),
+                  out);
         next = j + 1;
         return Step::done;
     }

@@ -34,10 +34,14 @@ std::string sixel_image(const Frame& f, int w, int h) {
     }
     // The frame's pixel under each target column and row.
     std::vector<int> src_x(static_cast<std::size_t>(w)), src_y(static_cast<std::size_t>(h));
-    for (int x = 0; x < w; ++x) src_x[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * f.width / w);
-    for (int y = 0; y < h; ++y) src_y[static_cast<std::size_t>(y)] = static_cast<int>(static_cast<long>(y) * f.height / h);
+    for (int x = 0; x < w; ++x)
+        src_x[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * f.width / w);
+    for (int y = 0; y < h; ++y)
+        src_y[static_cast<std::size_t>(y)] = static_cast<int>(static_cast<long>(y) * f.height / h);
     auto at = [&](int x, int y) {
-        return f.pixels[static_cast<std::size_t>(src_y[static_cast<std::size_t>(y)] * f.width + src_x[static_cast<std::size_t>(x)])] & 15;
+        return f.pixels[static_cast<std::size_t>(src_y[static_cast<std::size_t>(y)] * f.width +
+                                                 src_x[static_cast<std::size_t>(x)])] &
+               15;
     };
     std::array<bool, 16> used{};
     for (const std::uint8_t p : f.pixels) used[p & 15] = true;

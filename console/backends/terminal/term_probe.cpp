@@ -34,7 +34,8 @@ bool take_reply(Capabilities& caps, const InputEvent& e) {
             return true;
         case Kind::graphics_reply: caps.graphics_protocol = caps.graphics_protocol || e.text == "OK"; return true;
         case Kind::cell_size:
-            if (e.params.size() == 2 && e.params[0] > 0 && e.params[1] > 0 && e.params[0] < 1000 && e.params[1] < 1000) {
+            if (e.params.size() == 2 && e.params[0] > 0 && e.params[1] > 0 && e.params[0] < 1000 &&
+                e.params[1] < 1000) {
                 caps.cell_px_h = e.params[0];
                 caps.cell_px_w = e.params[1];
             }

@@ -16,8 +16,8 @@ struct Capabilities {
     bool sixel = false;
     bool graphics_protocol = false;
     int cell_px_w = 0, cell_px_h = 0;  // a cell's size in pixels; 0: unknown
-    bool answered = false;  // the device attributes came, which every terminal
-                            // answers, after the other questions
+    bool answered = false;             // the device attributes came, which every terminal
+                                       // answers, after the other questions
 };
 
 // What TERM alone says a terminal takes: the little that is certain from

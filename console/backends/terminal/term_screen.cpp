@@ -82,7 +82,8 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
             const auto k = static_cast<std::size_t>(i);
             if (i == bg || n[k] == 0) continue;
             const auto b = static_cast<std::size_t>(best);
-            if (best < 0 || frame_count[k] < frame_count[b] || (frame_count[k] == frame_count[b] && n[k] > n[b])) best = i;
+            if (best < 0 || frame_count[k] < frame_count[b] || (frame_count[k] == frame_count[b] && n[k] > n[b]))
+                best = i;
         }
         return static_cast<std::uint8_t>(best >= 0 ? best : bg);
     };
@@ -151,7 +152,8 @@ void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
     std::vector<std::uint8_t> px(f.pixels.size());
     std::array<int, 16> frame_count{};
     for (std::size_t i = 0; i < px.size(); ++i) ++frame_count[px[i] = f.pixels[i] & 15];
-    const auto ground = static_cast<std::uint8_t>(std::max_element(frame_count.begin(), frame_count.end()) - frame_count.begin());
+    const auto ground =
+        static_cast<std::uint8_t>(std::max_element(frame_count.begin(), frame_count.end()) - frame_count.begin());
 
     const ScreenText text = read_screen(f);
     struct Placed {
@@ -167,7 +169,8 @@ void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
             std::fill_n(&px[static_cast<std::size_t>(y * width + run.x)], run.width(), run.chars[0].bg);
         }
         clear_box(px, width, run, ground);
-        const int y = l.y + run.row * l.cell_h + std::clamp(((run.y - run.row * 8) * l.cell_h + 4) / 8, 0, l.cell_h - 1);
+        const int y =
+            l.y + run.row * l.cell_h + std::clamp(((run.y - run.row * 8) * l.cell_h + 4) / 8, 0, l.cell_h - 1);
         const int x0 = l.x + run.col * l.cell_w;
         for (std::size_t i = 0; i < run.chars.size(); ++i) {
             const FoundChar& c = run.chars[i];
@@ -227,7 +230,8 @@ ColourDepth colour_depth(std::string_view colorterm, std::string_view term) {
 }
 
 int nearest_256(std::uint32_t rgb) {
-    const int r = static_cast<int>((rgb >> 16) & 255), g = static_cast<int>((rgb >> 8) & 255), b = static_cast<int>(rgb & 255);
+    const int r = static_cast<int>((rgb >> 16) & 255), g = static_cast<int>((rgb >> 8) & 255),
+              b = static_cast<int>(rgb & 255);
     constexpr int levels[] = {0, 95, 135, 175, 215, 255};
     auto dist = [&](int cr, int cg, int cb) { return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b); };
     int best = 16, best_d = 1 << 30;
@@ -261,7 +265,8 @@ std::string colour_sgr(int cga, bool background, ColourDepth depth) {
         case ColourDepth::truecolor:
             return std::string(background ? "48;2;" : "38;2;") + std::to_string((rgb >> 16) & 255) + ";" +
                    std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255);
-        case ColourDepth::ansi256: return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_256(rgb));
+        case ColourDepth::ansi256:
+            return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest_256(rgb));
         case ColourDepth::ansi8: {
             const int a = ansi16(cga);
             if (background) return std::to_string(40 + (a & 7));
@@ -328,7 +333,8 @@ Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
         if (f.cells.size() == static_cast<std::size_t>(f.columns) * 25) compose_text(f, l, g);
         return g;
     }
-    if (f.height != 200 || (f.width != 320 && f.width != 640) || f.pixels.size() != static_cast<std::size_t>(f.width) * 200) {
+    if (f.height != 200 || (f.width != 320 && f.width != 640) ||
+        f.pixels.size() != static_cast<std::size_t>(f.width) * 200) {
         return g;
     }
     compose_graphics(f, l, g);

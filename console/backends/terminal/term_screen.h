@@ -37,7 +37,8 @@ struct Grid {
     int w = 0, h = 0;
     std::vector<Cell> cells;  // row after row
     Grid() = default;
-    Grid(int width, int height, Cell fill = {}) : w(width), h(height), cells(static_cast<std::size_t>(width * height), fill) {}
+    Grid(int width, int height, Cell fill = {})
+        : w(width), h(height), cells(static_cast<std::size_t>(width * height), fill) {}
     Cell& at(int x, int y) { return cells[static_cast<std::size_t>(y * w + x)]; }
     const Cell& at(int x, int y) const { return cells[static_cast<std::size_t>(y * w + x)]; }
     bool operator==(const Grid&) const = default;
@@ -52,9 +53,9 @@ struct Grid {
 struct Layout {
     bool fits = false;
     int cell_w = 1, cell_h = 1;
-    int x = 0, y = 0;          // top-left terminal cell of the picture (from 0)
+    int x = 0, y = 0;              // top-left terminal cell of the picture (from 0)
     int need_w = 80, need_h = 20;  // the smallest terminal that shows the mode
-    int top = 0, rows = 25;    // the text rows shown: the first, how many
+    int top = 0, rows = 25;        // the text rows shown: the first, how many
     bool operator==(const Layout&) const = default;
 };
 // The fewest terminal rows that show a screen (part of it, the rest in reach by scrolling).

@@ -215,8 +215,7 @@ void Session::wait(Clock::time_point deadline) const {
     ::poll(p, g_wake[0] >= 0 ? 2 : 1, timeout);
     if (g_wake[0] >= 0 && (p[1].revents & POLLIN)) {
         char drain[64];
-        while (::read(g_wake[0], drain, sizeof drain) > 0) {
-        }
+        while (::read(g_wake[0], drain, sizeof drain) > 0) {}
     }
 }
 

@@ -13,7 +13,8 @@ constexpr char32_t upper_half = U'\u2580';
 using Row = std::vector<Cell>;
 
 bool blank_row(const Row& r) {
-    return std::all_of(r.begin(), r.end(), [&](const Cell& c) { return c.ch == U' ' && !c.underline && c.bg == r[0].bg; });
+    return std::all_of(r.begin(), r.end(),
+                       [&](const Cell& c) { return c.ch == U' ' && !c.underline && c.bg == r[0].bg; });
 }
 
 bool has_characters(const Row& r) {
@@ -47,9 +48,8 @@ std::array<bool, 25> blank_rows(const Frame& f) {
         if (cols <= 0 || f.cells.size() != static_cast<std::size_t>(cols) * 25) return blank;
         for (int r = 0; r < 25; ++r) {
             const TextCell* row = &f.cells[static_cast<std::size_t>(r * cols)];
-            blank[static_cast<std::size_t>(r)] = std::all_of(row, row + cols, [&](const TextCell& c) {
-                return blank_cell(c) && c.bg == row[0].bg;
-            });
+            blank[static_cast<std::size_t>(r)] =
+                std::all_of(row, row + cols, [&](const TextCell& c) { return blank_cell(c) && c.bg == row[0].bg; });
         }
         return blank;
     }
@@ -58,7 +58,8 @@ std::array<bool, 25> blank_rows(const Frame& f) {
         const auto first = f.pixels.begin() + static_cast<std::ptrdiff_t>(r * 8 * f.width);
         const auto end = first + static_cast<std::ptrdiff_t>(8 * f.width);
         const std::uint8_t colour = *first & 15;
-        blank[static_cast<std::size_t>(r)] = std::all_of(first, end, [&](std::uint8_t p) { return (p & 15) == colour; });
+        blank[static_cast<std::size_t>(r)] =
+            std::all_of(first, end, [&](std::uint8_t p) { return (p & 15) == colour; });
     }
     return blank;
 }
@@ -128,8 +129,14 @@ std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep) {
     while (static_cast<int>(lines.size()) > rows) {
         const std::size_t n = lines.size();
         auto left_out = [&](std::size_t i) { return !kept(i) && blank_row(lines[i]); };
-        if (left_out(0)) { remove(0); continue; }
-        if (left_out(n - 1)) { remove(n - 1); continue; }
+        if (left_out(0)) {
+            remove(0);
+            continue;
+        }
+        if (left_out(n - 1)) {
+            remove(n - 1);
+            continue;
+        }
         bool done = false;
         for (std::size_t i = 1; i + 1 < n && !done; ++i) {
             if (left_out(i)) remove(i), done = true;
@@ -195,8 +202,9 @@ std::vector<std::string> wrap(std::string_view text, int width) {
 }
 
 std::string too_small_message(int term_w, int term_h, int need_w, int need_h) {
-    return "This terminal is " + std::to_string(term_w) + "x" + std::to_string(term_h) + "; the screen needs at least " +
-           std::to_string(need_w) + "x" + std::to_string(need_h) + ". Make it larger, or leave with Ctrl-] q.";
+    return "This terminal is " + std::to_string(term_w) + "x" + std::to_string(term_h) +
+           "; the screen needs at least " + std::to_string(need_w) + "x" + std::to_string(need_h) +
+           ". Make it larger, or leave with Ctrl-] q.";
 }
 
 }  // namespace console::term

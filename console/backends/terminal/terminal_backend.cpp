@@ -14,7 +14,6 @@
 #include "term_sound.h"
 #include "term_view.h"
 
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -86,8 +85,8 @@ private:
     // Graphics modes as pixels, where the terminal draws them.
     enum class Pixels { none, sixel, protocol };
     Pixels pixels_ = Pixels::none;
-    bool picture_shown_ = false;   // an image stands on the screen
-    bool picture_dirty_ = false;   // the frame changed since it was drawn
+    bool picture_shown_ = false;  // an image stands on the screen
+    bool picture_dirty_ = false;  // the frame changed since it was drawn
     Clock::time_point last_picture_{};
 
     // Display.
@@ -106,7 +105,7 @@ private:
     term::KeyPrompt prompt_;
     term::Viewport viewport_;  // the rows shown where the terminal has fewer than 25
     bool scrolls_ = false;     // it has
-    bool fit_ = true;  // graphics modes scaled to fit, else at their smallest
+    bool fit_ = true;          // graphics modes scaled to fit, else at their smallest
 
     // Real time, the keys waiting for the program, the close.
     Pacer pacer_;
@@ -272,7 +271,8 @@ void TerminalBackend::present(const Frame& frame, bool changed, double now_ms) {
     if (finished_) return;
     service_signals();
     const bool new_frame = !have_frame_ || changed || frame.width != frame_.width || frame.cells != frame_.cells ||
-                           frame.cursor != frame_.cursor || frame.border != frame_.border || frame.columns != frame_.columns;
+                           frame.cursor != frame_.cursor || frame.border != frame_.border ||
+                           frame.columns != frame_.columns;
     if (new_frame) {
         frame_ = frame;
         have_frame_ = true;
@@ -378,14 +378,16 @@ std::string TerminalBackend::picture_bytes() {
     };
     if (pixels_ == Pixels::sixel) {
         const term::PixelSize size = term::picture_pixels(term_w_ * caps_.cell_px_w, rows_free * caps_.cell_px_h);
-        const int cols = (size.w + caps_.cell_px_w - 1) / caps_.cell_px_w, rows = (size.h + caps_.cell_px_h - 1) / caps_.cell_px_h;
+        const int cols = (size.w + caps_.cell_px_w - 1) / caps_.cell_px_w,
+                  rows = (size.h + caps_.cell_px_h - 1) / caps_.cell_px_h;
         place((term_w_ - cols) / 2, (rows_free - rows) / 2);
         out += term::sixel_image(frame_, size.w, size.h);
         return out;
     }
     // The terminal scales the image to the cells given: 4:3 in cells of
     // their known shape, else of the usual one (twice as high as wide).
-    const double cell_aspect = caps_.cell_px_w > 0 && caps_.cell_px_h > 0 ? static_cast<double>(caps_.cell_px_h) / caps_.cell_px_w : 2.0;
+    const double cell_aspect =
+        caps_.cell_px_w > 0 && caps_.cell_px_h > 0 ? static_cast<double>(caps_.cell_px_h) / caps_.cell_px_w : 2.0;
     int rows = rows_free;
     int cols = static_cast<int>(rows * cell_aspect * 4.0 / 3.0);
     if (cols > term_w_) {
@@ -418,7 +420,8 @@ void TerminalBackend::sleep_until(double now_ms) {
         }
         const double ahead = pacer_.keep_pace(now_ms);
         if (ahead <= 0) return;
-        auto deadline = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead));
+        auto deadline =
+            now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead));
         if (!inbuf_.empty()) deadline = std::min(deadline, input_deadline());
         session_->wait(deadline);
         read_input();

@@ -11,13 +11,13 @@
 namespace console {
 
 struct TerminalOptions {
-    int in_fd = 0;             // the terminal: keys come from here
-    int out_fd = 1;            // and the picture goes here
-    std::string term;          // TERM and COLORTERM, for the colour depth
+    int in_fd = 0;     // the terminal: keys come from here
+    int out_fd = 1;    // and the picture goes here
+    std::string term;  // TERM and COLORTERM, for the colour depth
     std::string colorterm;
-    bool sound = true;         // play the speaker when there is a sound device
+    bool sound = true;  // play the speaker when there is a sound device
     bool mute = false;
-    bool ask_terminal = true;  // ask the terminal which protocols it offers
+    bool ask_terminal = true;       // ask the terminal which protocols it offers
     double escape_timeout_ms = 50;  // a lone Esc is the Esc key after this long
 };
 

@@ -13,9 +13,9 @@ using pc_keyboard::Press;
 
 // The index in keys::nav_keys of a grey navigation key, or -1.
 int grey_nav(SDL_Scancode sc) {
-    constexpr SDL_Scancode order[] = {SDL_SCANCODE_HOME, SDL_SCANCODE_UP,  SDL_SCANCODE_PAGEUP,   SDL_SCANCODE_LEFT,
-                                      SDL_SCANCODE_RIGHT, SDL_SCANCODE_END, SDL_SCANCODE_DOWN,    SDL_SCANCODE_PAGEDOWN,
-                                      SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE};
+    constexpr SDL_Scancode order[] = {
+        SDL_SCANCODE_HOME, SDL_SCANCODE_UP,   SDL_SCANCODE_PAGEUP,   SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
+        SDL_SCANCODE_END,  SDL_SCANCODE_DOWN, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE};
     for (std::size_t i = 0; i < std::size(order); ++i) {
         if (order[i] == sc) return static_cast<int>(i);
     }
@@ -118,9 +118,11 @@ WindowCommand window_command(const KeyDown& key) {
     if (m.shift || m.gui) return WindowCommand::none;
     const bool plain = !m.ctrl && !m.alt(), ctrl = m.ctrl && !m.alt(), alt = m.alt() && !m.ctrl;
     switch (key.scancode) {
-        case SDL_SCANCODE_F12: return plain ? WindowCommand::toggle_mute : ctrl ? WindowCommand::volume_up : WindowCommand::none;
+        case SDL_SCANCODE_F12:
+            return plain ? WindowCommand::toggle_mute : ctrl ? WindowCommand::volume_up : WindowCommand::none;
         case SDL_SCANCODE_F11: return ctrl ? WindowCommand::volume_down : WindowCommand::none;
-        case SDL_SCANCODE_F5: return ctrl ? WindowCommand::screenshot : alt ? WindowCommand::screenshot_shown : WindowCommand::none;
+        case SDL_SCANCODE_F5:
+            return ctrl ? WindowCommand::screenshot : alt ? WindowCommand::screenshot_shown : WindowCommand::none;
         case SDL_SCANCODE_F7: return ctrl ? WindowCommand::toggle_recording : WindowCommand::none;
         default: return WindowCommand::none;
     }

@@ -199,8 +199,8 @@ Rect image_rect(const Rect& picture, Scaling scaling) {
     for (int k = 1; 640 * k <= picture.w; ++k) {
         for (int b = 1; 200 * b <= picture.h; ++b) {
             const double error = std::fabs(std::log((640.0 * k) / (200.0 * b) * 3.0 / 4.0));
-            const bool better = best_k == 0 || error < best_error - 1e-9 ||
-                                (error < best_error + 1e-9 && k * b > best_k * best_b);
+            const bool better =
+                best_k == 0 || error < best_error - 1e-9 || (error < best_error + 1e-9 && k * b > best_k * best_b);
             if (better) {
                 best_k = k;
                 best_b = b;
@@ -215,7 +215,8 @@ Rect image_rect(const Rect& picture, Scaling scaling) {
 
 std::uint32_t PixelFormat::map(std::uint32_t rgb) const {
     const std::uint32_t r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
-    return (r >> red_loss) << red_shift | (g >> green_loss) << green_shift | (b >> blue_loss) << blue_shift | alpha_mask;
+    return (r >> red_loss) << red_shift | (g >> green_loss) << green_shift | (b >> blue_loss) << blue_shift |
+           alpha_mask;
 }
 
 Scaler::Scaler() { set_colours(); }
@@ -323,7 +324,8 @@ Rect Scaler::draw(const Frame& frame, const PixelTarget& target, const Rect& ima
     std::vector<int> column;
     if (columns_.one_each) {
         column.resize(static_cast<std::size_t>(image.w));
-        for (int x = 0; x < image.w; ++x) column[static_cast<std::size_t>(x)] = columns_.taps[static_cast<std::size_t>(x)].source;
+        for (int x = 0; x < image.w; ++x)
+            column[static_cast<std::size_t>(x)] = columns_.taps[static_cast<std::size_t>(x)].source;
     }
     std::vector<LinearColour> lin(16);
     for (int c = 0; c < 16; ++c) lin[static_cast<std::size_t>(c)] = linear_colour(c);
@@ -335,7 +337,8 @@ Rect Scaler::draw(const Frame& frame, const PixelTarget& target, const Rect& ima
         std::uint8_t* dst = at(target, image.x, y);
         // A line made of the same frame rows as the one above is a copy of it.
         if (last_taps && count == last_count &&
-            std::equal(taps, taps + count, last_taps, [](const Tap& a, const Tap& b) { return a.source == b.source && a.weight == b.weight; })) {
+            std::equal(taps, taps + count, last_taps,
+                       [](const Tap& a, const Tap& b) { return a.source == b.source && a.weight == b.weight; })) {
             std::memcpy(dst, at(target, image.x, y - 1), row_bytes);
             continue;
         }

@@ -115,7 +115,7 @@ public:
         int sources = 0, size = 0;
         std::vector<int> first;  // taps of pixel i: [first[i], first[i + 1])
         std::vector<Tap> taps;
-        bool one_each = true;    // every pixel has one tap
+        bool one_each = true;  // every pixel has one tap
     };
     static Axis make_axis(int sources, int size);
 

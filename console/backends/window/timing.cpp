@@ -22,7 +22,8 @@ std::string WindowTiming::frame_presented(double now_ms) {
     delivered_.clear();
     if (start_ms_ < 0) return {};
     char line[160];
-    std::snprintf(line, sizeof line, "timing: %s started, first frame after %.2f ms", starting_.c_str(), now_ms - start_ms_);
+    std::snprintf(line, sizeof line, "timing: %s started, first frame after %.2f ms", starting_.c_str(),
+                  now_ms - start_ms_);
     start_ms_ = -1;
     return line;
 }

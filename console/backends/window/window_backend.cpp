@@ -18,7 +18,7 @@ namespace {
 
 // Events the window has no use for.
 constexpr Uint32 ignored_events[] = {
-    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+    SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,  SDL_FINGERDOWN,
     SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_KEYMAPCHANGED, SDL_TEXTEDITING,
 };
 
@@ -99,7 +99,8 @@ bool WindowBackend::open_window(const WindowOptions& options) {
         // A size carried over from another display, or made up, is kept
         // within the display the window opens on.
         size = {options.width, options.height};
-        if (SDL_GetDisplayUsableBounds(display_at(options.x, options.y), &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (SDL_GetDisplayUsableBounds(display_at(options.x, options.y), &usable) == 0 && usable.w > 0 &&
+            usable.h > 0) {
             size = {std::min(size.w, usable.w), std::min(size.h, usable.h)};
         }
     }
@@ -162,9 +163,7 @@ void WindowBackend::close() {
 
 int WindowBackend::audio_rate() const { return sound_ ? sound_->rate() : 0; }
 
-bool WindowBackend::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool WindowBackend::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void WindowBackend::set_fullscreen(bool full) {
     if (!window_ || full == fullscreen()) return;
@@ -177,10 +176,11 @@ void WindowBackend::set_fullscreen(bool full) {
         // one that draws none) is put over the whole screen first, which a
         // manager that does answer simply carries on from.
         int top = 0, left = 0, bottom = 0, right = 0;
-        const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-                            (top | left | bottom | right) != 0;
+        const bool framed =
+            SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0;
         SDL_Rect screen{};
-        sized_to_screen_ = !framed && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0;
+        sized_to_screen_ =
+            !framed && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0;
         if (sized_to_screen_) {
             SDL_SetWindowPosition(window_, screen.x, screen.y);
             SDL_SetWindowSize(window_, screen.w, screen.h);
@@ -351,7 +351,8 @@ void WindowBackend::handle(const SDL_Event& e) {
                 if (report_timing_) {
                     // The desktop stamps events in milliseconds of SDL's clock.
                     const Uint64 ticks = SDL_GetTicks64();
-                    timing_.key_event(host_ms() - static_cast<double>(ticks - std::min<Uint64>(e.key.timestamp, ticks)));
+                    timing_.key_event(host_ms() -
+                                      static_cast<double>(ticks - std::min<Uint64>(e.key.timestamp, ticks)));
                 }
                 translator_.key_down(key, e.key.repeat != 0, typed_);
             } else {
@@ -467,7 +468,8 @@ void WindowBackend::stop_recording() {
     if (!problem.empty()) {
         std::error_code ignored;
         std::filesystem::remove(recording_, ignored);
-        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", name.c_str(), recording_.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", name.c_str(), recording_.c_str(),
+                     problem.c_str());
     } else {
         std::fprintf(stderr, "%s: recording %s\n", name.c_str(), recording_.c_str());
     }

@@ -18,17 +18,17 @@ namespace console {
 
 struct WindowOptions {
     std::string title = "ZORBLATT";
-    bool mute = false;         // start with the sound off (F12 toggles it)
-    bool fullscreen = false;   // start in full screen (Alt+Enter toggles it)
-    int scale = 0;             // picture 640x480 times this; 0: the largest that fits the screen
+    bool mute = false;        // start with the sound off (F12 toggles it)
+    bool fullscreen = false;  // start in full screen (Alt+Enter toggles it)
+    int scale = 0;            // picture 640x480 times this; 0: the largest that fits the screen
     Scaling scaling = Scaling::sharp;
-    double audio_latency_ms = 50;  // virtual time is heard this much after it is shown
-    int x = -1, y = -1;        // window position; -1: centred
-    int width = 0, height = 0; // window size; 0: from scale
-    int volume = SpeakerSynth::default_volume;  // 0-100 in steps of 10 (Ctrl+F11, Ctrl+F12)
-    std::string program;       // the running program, for the names of captures
+    double audio_latency_ms = 50;                 // virtual time is heard this much after it is shown
+    int x = -1, y = -1;                           // window position; -1: centred
+    int width = 0, height = 0;                    // window size; 0: from scale
+    int volume = SpeakerSynth::default_volume;    // 0-100 in steps of 10 (Ctrl+F11, Ctrl+F12)
+    std::string program;                          // the running program, for the names of captures
     std::filesystem::path captures = "captures";  // where screenshots and recordings go
-    int record_scale = 1;      // pixels a mode pixel in a recording (Ctrl+F7)
+    int record_scale = 1;                         // pixels a mode pixel in a recording (Ctrl+F7)
     // Called when the user changes what lasts from one start to the next:
     // full screen, sound, volume, or the window's size (its scale).
     std::function<void(const WindowOptions&)> on_settings_changed;

@@ -45,12 +45,12 @@ public:
 
     // For tests and tools.
     SDL_Window* window() const { return window_; }
-    int audio_rate() const;        // 0: no sound device, silent
+    int audio_rate() const;  // 0: no sound device, silent
     bool muted() const { return muted_; }
     bool fullscreen() const;
     WindowOptions current_options() const;  // place, size, full screen and sound as they are
     Rect picture() const { return picture_; }
-    void pump();                   // handle the host's waiting events now
+    void pump();  // handle the host's waiting events now
 
 private:
     WindowBackend() = default;
@@ -72,7 +72,7 @@ private:
     // Waits for real time to reach target; true when a key or a close ended the wait first.
     bool wait_until(Clock::time_point target);
     static Clock::time_point after(double ms);  // that long from now
-    void take_typed();  // typed_ to the keys waiting for the program
+    void take_typed();                          // typed_ to the keys waiting for the program
 
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
@@ -83,21 +83,21 @@ private:
     bool redraw_ = true;
     Rect picture_;
     Scaler scaler_;
-    Scaler capture_scaler_;         // for pictures as shown (Alt+F5)
+    Scaler capture_scaler_;  // for pictures as shown (Alt+F5)
 
     // What the user may change, and where captures go.
     WindowOptions options_;
     int volume_ = SpeakerSynth::default_volume;
-    int reported_scale_ = 0;        // the scale the window's size was last reported as
-    bool scale_chosen_ = false;     // given at the start, or by a resize
+    int reported_scale_ = 0;     // the scale the window's size was last reported as
+    bool scale_chosen_ = false;  // given at the start, or by a resize
 
     // A recording (Ctrl+F7), on a clock that runs on across program starts.
     std::unique_ptr<GifRecorder> recorder_;
-    std::filesystem::path recording_;  // its file
-    double clock_base_ = 0;         // the run's time at the running program's 0
-    double last_ms_ = 0;            // the running program's time at its last frame
-    Rect windowed_;                 // place and size before full screen
-    bool sized_to_screen_ = false;  // full screen was made by sizing the window
+    std::filesystem::path recording_;       // its file
+    double clock_base_ = 0;                 // the run's time at the running program's 0
+    double last_ms_ = 0;                    // the running program's time at its last frame
+    Rect windowed_;                         // place and size before full screen
+    bool sized_to_screen_ = false;          // full screen was made by sizing the window
     const SDL_Surface* surface_ = nullptr;  // the one last drawn on
     Size surface_size_;
 

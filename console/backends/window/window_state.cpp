@@ -26,8 +26,12 @@ std::optional<WindowState> parse_window_state(std::string_view text) {
         if (ec != std::errc() || p != last || v[i] < least[i] || v[i] > bound[i]) return std::nullopt;
         at = end + 1;
     }
-    return WindowState{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                       static_cast<int>(v[3]), v[4] == 1, v[5] == 1};
+    return WindowState{static_cast<int>(v[0]),
+                       static_cast<int>(v[1]),
+                       static_cast<int>(v[2]),
+                       static_cast<int>(v[3]),
+                       v[4] == 1,
+                       v[5] == 1};
 }
 
 }  // namespace console

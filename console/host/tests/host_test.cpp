@@ -96,7 +96,8 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
         std::map<std::string, std::string> vars;
         std::string message;
     } cases[] = {
-        {{{"ZORBLATT_CONSOLE", "tty"}}, "ZORBLATT_CONSOLE must be \"window\", \"headless\" or \"terminal\", not \"tty\""},
+        {{{"ZORBLATT_CONSOLE", "tty"}},
+         "ZORBLATT_CONSOLE must be \"window\", \"headless\" or \"terminal\", not \"tty\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_CHAIN", "skip"}},
          "ZORBLATT_CHAIN must be \"follow\" or \"stop\", not \"skip\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_ADAPTER", "ega"}},
@@ -182,7 +183,9 @@ TEST(CommandLine, AnOptionIsTheVariableItStandsFor) {
         {{"--window"}, {{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "0"}}},
         {{"--fullscreen"}, {{"ZORBLATT_CONSOLE", "window"}, {"ZORBLATT_FULLSCREEN", "1"}}},
         {{"--headless", "--keys", "k.txt", "--screen=/tmp/s", "--trace", "t.txt"},
-         {{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_KEYS", "k.txt"}, {"ZORBLATT_SCREEN", "/tmp/s"},
+         {{"ZORBLATT_CONSOLE", "headless"},
+          {"ZORBLATT_KEYS", "k.txt"},
+          {"ZORBLATT_SCREEN", "/tmp/s"},
           {"ZORBLATT_TRACE", "t.txt"}}},
         {{"--scale", "3", "--scaling=integer", "--mute"},
          {{"ZORBLATT_SCALE", "3"}, {"ZORBLATT_SCALING", "integer"}, {"ZORBLATT_MUTE", "1"}}},
@@ -196,11 +199,13 @@ TEST(CommandLine, AnOptionIsTheVariableItStandsFor) {
         EXPECT_EQ(line.contract, contract_of(with_display)) << c.args[0];
         EXPECT_EQ(Vars(line.variables.begin(), line.variables.end()), c.vars) << c.args[0];
     }
-    EXPECT_EQ(run_line_of({}, {{"ZORBLATT_CONSOLE", "headless"}}).contract, contract_of({{"ZORBLATT_CONSOLE", "headless"}}));
+    EXPECT_EQ(run_line_of({}, {{"ZORBLATT_CONSOLE", "headless"}}).contract,
+              contract_of({{"ZORBLATT_CONSOLE", "headless"}}));
 }
 
 TEST(CommandLine, AnOptionWinsOverItsVariableAndTheLastOverTheFirst) {
-    EXPECT_EQ(run_line_of({"--terminal"}, {{"ZORBLATT_CONSOLE", "headless"}}).contract.kind, RunContract::Kind::terminal);
+    EXPECT_EQ(run_line_of({"--terminal"}, {{"ZORBLATT_CONSOLE", "headless"}}).contract.kind,
+              RunContract::Kind::terminal);
     EXPECT_EQ(run_line_of({"--scale", "5"}, {{"ZORBLATT_SCALE", "2"}, {"DISPLAY", ":0"}}).contract.scale, 5);
     EXPECT_EQ(run_line_of({"--window"}, {{"ZORBLATT_FULLSCREEN", "1"}, {"DISPLAY", ":0"}}).contract.fullscreen, false);
     // A variable the option stands in for is not read at all, so its bad value does not matter.
@@ -223,7 +228,8 @@ TEST(CommandLine, HelpVersionAndTheListAnswerAtOnce) {
         {{"--list-programs"}, CommandLine::Action::list_programs},
     };
     // No display and a bad variable: neither is looked at.
-    for (const auto& c : cases) EXPECT_EQ(run_line_of(c.args, {{"ZORBLATT_CONSOLE", "tty"}}).action, c.action) << c.args[0];
+    for (const auto& c : cases)
+        EXPECT_EQ(run_line_of(c.args, {{"ZORBLATT_CONSOLE", "tty"}}).action, c.action) << c.args[0];
 }
 
 TEST(CommandLine, RefusesBadOptionsWithAMessageAndStatus2) {
@@ -275,10 +281,11 @@ TEST(CommandLine, RefusesBadOptionsWithAMessageAndStatus2) {
 }
 
 TEST(CommandLine, HelpAndTheManualPageSayWhatTheTablesHold) {
-    constexpr Program table[] = {
-        {"first", nullptr, "The first program of a table, with a paragraph long enough to be wrapped at the "
-                           "seventy-ninth column of the terminal.", "F1\tone key\nAlt+F3\tanother -- key\n"},
-        {"second", nullptr, "The second.", ""}};
+    constexpr Program table[] = {{"first", nullptr,
+                                  "The first program of a table, with a paragraph long enough to be wrapped at the "
+                                  "seventy-ninth column of the terminal.",
+                                  "F1\tone key\nAlt+F3\tanother -- key\n"},
+                                 {"second", nullptr, "The second.", ""}};
     const std::string help = help_text(table[0], table);
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
@@ -334,7 +341,8 @@ void first_program(Console& con) {
 void second_program(Console& con) {
     // A fresh console: the colours, the screen and the clock as at a process start.
     start_clock = con.now_ms();
-    *program_log << "second sees colour " << con.snapshot().attr_at(1, 1) << " text '" << con.snapshot().row(1) << "'\n";
+    *program_log << "second sees colour " << con.snapshot().attr_at(1, 1) << " text '" << con.snapshot().row(1)
+                 << "'\n";
     for (;;) {
         const std::string key = con.wait_key();
         *program_log << "second reads " << key << "\n";

@@ -14,9 +14,9 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zorblatt-settings-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zorblatt-settings-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::path file = dir / "zorblatt" / "settings.ini";
     void SetUp() override { std::filesystem::create_directories(file.parent_path()); }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -30,8 +30,9 @@ protected:
 };
 
 TEST_F(SettingsTest, ReadsWhatItKnowsAndPassesOverTheRest) {
-    write("; kept by hand\n[window]\nscale = 2\nfullscreen = yes\nscaling = integer\nborder = wide\n\n"
-          "[sound]\nmute=off\nvolume = 70\n[later]\nthing = 1\n");
+    write(
+        "; kept by hand\n[window]\nscale = 2\nfullscreen = yes\nscaling = integer\nborder = wide\n\n"
+        "[sound]\nmute=off\nvolume = 70\n[later]\nthing = 1\n");
     const SettingsFile f(file);
     EXPECT_EQ(f.error(), "");
     const Settings want{.scale = 2, .fullscreen = true, .scaling = "integer", .mute = false, .volume = 70};
@@ -118,8 +119,9 @@ TEST_F(SettingsTest, AChangeKeepsTheRestOfTheFileAsItWas) {
     write("; kept by hand\n[window]\nscale = 2   \nborder = wide\n\n[later]\nthing = 1\n");
     SettingsFile f(file);
     ASSERT_EQ(f.save_changes(Settings{.scale = 3, .fullscreen = true, .volume = 70}), "");
-    EXPECT_EQ(read(), "; kept by hand\n[window]\nscale = 3\nborder = wide\nfullscreen = true\n\n[later]\nthing = 1\n"
-                      "\n[sound]\nvolume = 70\n");
+    EXPECT_EQ(read(),
+              "; kept by hand\n[window]\nscale = 3\nborder = wide\nfullscreen = true\n\n[later]\nthing = 1\n"
+              "\n[sound]\nvolume = 70\n");
     EXPECT_EQ(f.settings(), (Settings{.scale = 3, .fullscreen = true, .volume = 70}));
 }
 

@@ -150,7 +150,8 @@ TEST(UserDisk, TheMarkerSurvivesAConcurrentUpdate) {
         for (int i = 0; i < 2000 && !waiting; ++i) {
             std::istringstream locks(read_file("/proc/locks"));
             for (std::string line; std::getline(locks, line);)
-                waiting = waiting || (line.find("-> FLOCK") != std::string::npos && line.find(mine) != std::string::npos);
+                waiting =
+                    waiting || (line.find("-> FLOCK") != std::string::npos && line.find(mine) != std::string::npos);
             if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         write_file(d.user / "main.PAC", title('a', 6));

@@ -50,7 +50,8 @@ inline DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes) {
             const GifImageDesc& r = img.ImageDesc;
             for (int y = 0; y < r.Height; ++y)
                 for (int x = 0; x < r.Width; ++x)
-                    canvas[static_cast<std::size_t>((r.Top + y) * d.width + r.Left + x)] = img.RasterBits[y * r.Width + x];
+                    canvas[static_cast<std::size_t>((r.Top + y) * d.width + r.Left + x)] =
+                        img.RasterBits[y * r.Width + x];
             GraphicsControlBlock gcb{};
             DGifSavedExtensionToGCB(gif, n, &gcb);
             d.pictures.push_back({gcb.DelayTime, canvas});

@@ -42,9 +42,9 @@ std::vector<int> delays(const test::DecodedGif& g) {
 TEST(GifRecorder, HoldsEachPictureForItsTimeAndMergesTheRest) {
     GifRecorder r(1, 0);
     r.frame(solid(320, 1), 16.7);
-    r.frame(solid(320, 1), 33.4);   // unchanged: merged
+    r.frame(solid(320, 1), 33.4);  // unchanged: merged
     r.frame(solid(320, 2), 500);
-    r.frame(solid(320, 3), 510);    // 2 lasted 1/100 s, too short to show: 3 takes its place
+    r.frame(solid(320, 3), 510);  // 2 lasted 1/100 s, too short to show: 3 takes its place
     Frame dot = solid(320, 3);
     dot.pixels[100 * 320 + 7] = 15;
     r.frame(dot, 1000);
@@ -227,7 +227,9 @@ public:
             double ms;
             void key(std::string t) override { to->key(std::move(t)); }
             void quit() override { to->quit(); }
-            void snap(std::string_view name) override { self->snaps[std::string(name)] = {ms, self->console->snapshot()}; }
+            void snap(std::string_view name) override {
+                self->snaps[std::string(name)] = {ms, self->console->snapshot()};
+            }
             Moment moment() const override { return to->moment(); }
         } s;
         s.self = this;
@@ -263,8 +265,7 @@ Recorded record_maze(const std::string& keys, const std::filesystem::path& gif) 
         snaps->console = &con;
         try {
             run_mazelock(con);
-        } catch (const ProgramStop&) {
-        }
+        } catch (const ProgramStop&) {}
         out.end_ms = con.now_ms();
         backend->finish(out.end_ms);
         out.snaps = snaps->snaps;
@@ -298,7 +299,8 @@ TEST(Recording, ScriptedRunIsTheSameBytesShowsItsSnapsAndKeepsItsTime) {
         const double at = snap.ms + 100;
         double t = 0;
         std::size_t i = 0;
-        while (i + 1 < g.pictures.size() && t + g.pictures[i].delay_cs * 10.0 <= at) t += g.pictures[i++].delay_cs * 10.0;
+        while (i + 1 < g.pictures.size() && t + g.pictures[i].delay_cs * 10.0 <= at)
+            t += g.pictures[i++].delay_cs * 10.0;
         ASSERT_EQ(g.width, snap.shot.width);
         EXPECT_EQ(g.pictures[i].pixels, snap.shot.pixels);
     }

@@ -115,7 +115,8 @@ long brute_force_minimum(const std::vector<std::uint8_t>& data, const std::vecto
     long best = infinite;
     for (const int s : candidates)
         for (const int l : candidates)
-            best = std::min(best, sequence_minimum(data, starts, {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(l)}));
+            best = std::min(
+                best, sequence_minimum(data, starts, {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(l)}));
     return best + 2;
 }
 
@@ -144,7 +145,7 @@ TEST(Pack, IsNeverLongerThanTheBruteForceMinimum) {
         int row;  // 0: no required token starts, else a start every `row` bytes from 0
     };
     const Shape shapes[] = {
-        {1, 1, 1, 0},    {3, 2, 1, 0},     {12, 2, 3, 0},   {24, 3, 6, 0},    {40, 5, 2, 0},
+        {1, 1, 1, 0},    {3, 2, 1, 0},     {12, 2, 3, 0},    {24, 3, 6, 0},    {40, 5, 2, 0},
         {60, 2, 12, 5},  {90, 3, 30, 9},   {300, 2, 270, 0}, {600, 3, 520, 0}, {700, 2, 700, 61},
         {40, 256, 1, 0}, {530, 1, 530, 0}, {520, 2, 264, 4},
     };
@@ -152,7 +153,8 @@ TEST(Pack, IsNeverLongerThanTheBruteForceMinimum) {
         for (int trial = 0; trial < 6; ++trial) {
             std::vector<std::uint8_t> data;
             while (static_cast<int>(data.size()) < shape.length) {
-                const auto v = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, shape.alphabet - 1)(rng) * 37);
+                const auto v =
+                    static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, shape.alphabet - 1)(rng) * 37);
                 const int run = std::uniform_int_distribution<int>(1, shape.longest_run)(rng);
                 for (int k = 0; k < run && static_cast<int>(data.size()) < shape.length; ++k) data.push_back(v);
             }

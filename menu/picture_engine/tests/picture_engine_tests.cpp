@@ -52,9 +52,9 @@ int line_offset(int line) { return (line & 1) * 8192 + (line / 2) * 80; }
 TEST_F(Engine, UnpackWindowFollowsTheRunLengthRules) {
     struct Case {
         const char* what;
-        Bytes picture;       // marker word and tokens
+        Bytes picture;  // marker word and tokens
         int target_count;
-        Bytes written;       // window_buffer from offset 0
+        Bytes written;  // window_buffer from offset 0
     };
     const Bytes run4(4, 9), run259(259, 9);
     Bytes run20(20, 3);
@@ -62,7 +62,9 @@ TEST_F(Engine, UnpackWindowFollowsTheRunLengthRules) {
         {"short run n = 0 stands for 4", {0xF0, 0xF1, 0xF0, 0, 9}, 4, run4},
         {"short run n = 255 stands for 259", {0xF0, 0xF1, 0xF0, 255, 9}, 259, run259},
         {"long run of count 1 writes a marker byte", {0xF0, 0xF1, 0xF1, 1, 0, 0xF0, 7}, 2, {0xF0, 7}},
-        {"equal markers: that byte starts a short run", {0xF0, 0xF0, 0xF0, 1, 0xF0, 5}, 6,
+        {"equal markers: that byte starts a short run",
+         {0xF0, 0xF0, 0xF0, 1, 0xF0, 5},
+         6,
          {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 5}},
         {"the last run carries past target_count", {0xF0, 0xF1, 0xF0, 16, 3}, 10, run20},
         {"a long run of count 0 makes nothing", {0xF0, 0xF1, 0xF1, 0, 0, 8, 6, 6}, 2, {6, 6}},
@@ -159,8 +161,8 @@ TEST_F(Engine, UnpackScreenWritesLineOrderIntoInterleavedMemory) {
     std::fill(screen().begin(), screen().end(), untouched);
     e.unpack_screen();
     for (int line = 0; line < 200; ++line)
-        ASSERT_TRUE(std::equal(lines.begin() + line * 80, lines.begin() + line * 80 + 80,
-                               screen().begin() + line_offset(line)))
+        ASSERT_TRUE(
+            std::equal(lines.begin() + line * 80, lines.begin() + line * 80 + 80, screen().begin() + line_offset(line)))
             << "line " << line;
     // The 192 bytes after each half are not written.
     EXPECT_EQ(screen()[8000], untouched);
@@ -344,8 +346,9 @@ TEST_F(Engine, BankLoadsFillTheirRangeAndNoMore) {
         fill_packed(untouched);
         e.load_bank_blocks("junklod", c.first, c.last);
         for (int i = 0; i < packed_store_size + store_slack; ++i) {
-            const std::uint8_t want = i >= c.from && i < c.to ? (i < 30 ? file[i] : 0)
-                                      : i >= packed_store_size ? 0 : untouched;
+            const std::uint8_t want = i >= c.from && i < c.to  ? (i < 30 ? file[i] : 0)
+                                      : i >= packed_store_size ? 0
+                                                               : untouched;
             ASSERT_EQ(e.packed_store[i], want) << "offset " << i;
         }
     }

@@ -12,7 +12,7 @@ TEST(Slots, RoomEndsAtTheNextPictureTheReservedByteOrTheLoadedBlocks) {
         int room;
     };
     const Case cases[] = {
-        {"main", 1, 572},       // up to picture 2
+        {"main", 1, 572},  // up to picture 2
         {"main", 7, 7560 - 6212},
         {"main", 8, 7776 - 7560},  // up to the return marker, not to the end of block 972
         {"idiotlod", 3, 911 * 8 - 3812},

@@ -161,7 +161,8 @@ TEST_F(Zorpic, StripRoundTripsAndItsRowOffsetsObeyTheTokenRule) {
             const pictures::Unpacked u = pictures::unpack(from_row, 0, 1 + shown);
             ASSERT_FALSE(u.ended_early);
             for (int b = 0; b < c.width_px / 4; ++b)
-                ASSERT_EQ(u.bytes[1 + static_cast<std::size_t>(b)], rows[static_cast<std::size_t>(r * (c.width_px / 4) + b)]);
+                ASSERT_EQ(u.bytes[1 + static_cast<std::size_t>(b)],
+                          rows[static_cast<std::size_t>(r * (c.width_px / 4) + b)]);
         }
         ASSERT_EQ(zorpic({"decode-strip", path("s.IDX"), path("s.PAC"), path("back.png")}), 0) << err.str();
         expect_same(load("back.png"), im);
@@ -222,9 +223,11 @@ TEST_F(Zorpic, DecoderReportsFaultyFiles) {
     std::ofstream(path("cut.PAK"), std::ios::binary).write(reinterpret_cast<const char*>(screen.data()), 4);
     Bytes idx = {10, 0, 4, 0, 1, 0};
     for (int r = 0; r < 10; ++r) idx.insert(idx.end(), {7, 0});  // all rows at one wrong offset
-    std::ofstream(path("bad.IDX"), std::ios::binary).write(reinterpret_cast<const char*>(idx.data()), static_cast<std::streamsize>(idx.size()));
+    std::ofstream(path("bad.IDX"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(idx.data()), static_cast<std::streamsize>(idx.size()));
     const Bytes strip = pictures::pack(Bytes(41, 0)).bytes;
-    std::ofstream(path("bad.PAC"), std::ios::binary).write(reinterpret_cast<const char*>(strip.data()), static_cast<std::streamsize>(strip.size()));
+    std::ofstream(path("bad.PAC"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(strip.data()), static_cast<std::streamsize>(strip.size()));
     struct Case {
         std::vector<std::string> args;
         std::string message;

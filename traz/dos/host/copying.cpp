@@ -39,10 +39,12 @@ bool dead_copy(const Folder& folder, const std::string& name, const std::string&
     const std::string prefix = "." + tag + "-";
     if (name.compare(0, prefix.size(), prefix) != 0) return false;
     const std::size_t dash = name.find('-', prefix.size());
-    if (dash == std::string::npos || name.size() != dash + 7 || !digits(name.substr(prefix.size(), dash - prefix.size())))
+    if (dash == std::string::npos || name.size() != dash + 7 ||
+        !digits(name.substr(prefix.size(), dash - prefix.size())))
         return false;
     const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid == getpid() || pid <= 0 || pid > 0x3fffffff || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+    if (pid == getpid() || pid <= 0 || pid > 0x3fffffff || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        return false;
     Fd fd(openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     return fd.fd >= 0 && fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
@@ -54,7 +56,8 @@ bool dead_copy(const Folder& folder, const std::string& name, const std::string&
 void sweep(Files& files, const Folder& folder) {
     if (!files.swept.insert({folder.dev, folder.ino}).second) return;
     for (const std::string& name : read_folder(folder))
-        if (dead_copy(folder, name, files.tag) && unlinkat(folder.get(), name.c_str(), 0) == 0) note(files, folder, name, false);
+        if (dead_copy(folder, name, files.tag) && unlinkat(folder.get(), name.c_str(), 0) == 0)
+            note(files, folder, name, false);
 }
 
 // A new file of this run in folder, for a copy in progress, locked while
@@ -120,7 +123,8 @@ int copy_from(Files& files, int in, const std::string& seen_name, const std::str
     }
     if (result == ok) {
         if (target.taken)
-            result = renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0 ? ok : from_errno(errno);
+            result =
+                renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0 ? ok : from_errno(errno);
         else
             result = rename_new(folder, temporary, folder, name);
         if (result == dos::file_exists) result = access_denied;  // a file took the name meanwhile

@@ -26,7 +26,8 @@ int drive_holding(const DriveMap& drives, const std::string& path) {
     for (int d = 0; d < 26; ++d) {
         const std::string& r = drives.root[static_cast<std::size_t>(d)];
         if (r.empty()) continue;
-        bool inside = path == r || r == "/" || (path.size() > r.size() && path.compare(0, r.size(), r) == 0 && path[r.size()] == '/');
+        bool inside = path == r || r == "/" ||
+                      (path.size() > r.size() && path.compare(0, r.size(), r) == 0 && path[r.size()] == '/');
         if (inside && (best < 0 || r.size() > drives.root[static_cast<std::size_t>(best)].size())) best = d;
     }
     return best;

@@ -12,7 +12,7 @@
 namespace dos::host {
 
 struct DriveMap {
-    std::array<std::string, 26> root;      // real host folder of each drive; "" when unmapped
+    std::array<std::string, 26> root;  // real host folder of each drive; "" when unmapped
     int current_drive = 2;
     std::vector<std::string> current_dir;  // host names from the root of the current drive
 };

@@ -58,12 +58,12 @@ static std::string lower(std::string_view text) {
 
 int from_errno(int e) {
     switch (e) {
-    case ENOENT:
-    case ENOTDIR: return path_not_found;
-    case EXDEV: return not_same_device;
-    case EEXIST:
-    case ENOTEMPTY: return dos::file_exists;
-    default: return access_denied;
+        case ENOENT:
+        case ENOTDIR: return path_not_found;
+        case EXDEV: return not_same_device;
+        case EEXIST:
+        case ENOTEMPTY: return dos::file_exists;
+        default: return access_denied;
     }
 }
 
@@ -95,7 +95,9 @@ static std::string real_path_of(int fd) {
     return path;
 }
 
-static bool inside_drives(const Files& files, const std::string& real) { return !real.empty() && drive_holding(files.drives, real) >= 0; }
+static bool inside_drives(const Files& files, const std::string& real) {
+    return !real.empty() && drive_holding(files.drives, real) >= 0;
+}
 
 static timespec changed_at(const Folder& folder) {
     struct stat st;
@@ -319,7 +321,8 @@ bool open_files(Files& files, std::string& error) {
     for (std::size_t d = 0; d < 26; ++d) {
         const std::string& root = files.drives.root[d];
         if (root.empty()) continue;
-        if (auto folder = folder_of(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), root)) files.roots[d] = *folder;
+        if (auto folder = folder_of(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), root))
+            files.roots[d] = *folder;
     }
     const Folder& root = files.roots[static_cast<std::size_t>(files.drives.current_drive)];
     if (!root.fd) {
@@ -328,8 +331,9 @@ bool open_files(Files& files, std::string& error) {
     }
     files.current = {root};
     for (const std::string& part : files.drives.current_dir) {
-        auto next = folder_of(openat(files.current.back().get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
-                              join(files.current.back().real, part));
+        auto next =
+            folder_of(openat(files.current.back().get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                      join(files.current.back().real, part));
         if (!next) {
             error = "Current folder cannot be read";
             return false;

@@ -70,9 +70,9 @@ struct ParkedFile {
 
 struct Files {
     const DriveMap& drives;
-    std::string tag;                // the program, in the names it leaves
-    std::vector<Folder> roots;      // by drive; no fd where unmapped
-    std::vector<Folder> current;    // the current directory, from its drive's root
+    std::string tag;              // the program, in the names it leaves
+    std::vector<Folder> roots;    // by drive; no fd where unmapped
+    std::vector<Folder> current;  // the current directory, from its drive's root
     std::map<std::pair<dev_t, ino_t>, Listing> listings;
     std::map<int, ParkedFile> parked;
     int next_parked = 0;

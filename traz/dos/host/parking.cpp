@@ -38,13 +38,15 @@ int park_file(Files& files, const std::string& path, const std::string& folder, 
     struct stat st;
     if (fstatat(to.folder().get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
         // Something other than a file took the name after it was looked at.
-        if (rename_new(to.folder(), name, source.folder, source.real_name) == ok) note(files, source.folder, source.real_name, true);
+        if (rename_new(to.folder(), name, source.folder, source.real_name) == ok)
+            note(files, source.folder, source.real_name, true);
         changed(files, to.folder());
         return access_denied;
     }
     parked.id = files.next_parked++;
     parked.read_only = read_only(st);
-    files.parked[parked.id] = ParkedFile{to.folder(), name, source.folder, source.real_name, source.host_name, from.drive, st};
+    files.parked[parked.id] =
+        ParkedFile{to.folder(), name, source.folder, source.real_name, source.host_name, from.drive, st};
     return ok;
 }
 
@@ -71,10 +73,14 @@ int unpark_file(Files& files, const Parked& parked, const std::string& to, bool 
         } else if (!same_file(target.st, f->st)) {
             // The host rename replaces the old file in one step, so a
             // failure leaves it in place.
-            result = renameat(f->folder.get(), f->name.c_str(), target.folder.get(), target.real_name.c_str()) == 0 ? ok : from_errno(errno);
+            result = renameat(f->folder.get(), f->name.c_str(), target.folder.get(), target.real_name.c_str()) == 0
+                         ? ok
+                         : from_errno(errno);
         } else if (target.link && same_folder(target.folder, f->folder) && target.real_name == f->name) {
             // A link to the parked file itself: the file takes the link's place.
-            result = renameat(f->folder.get(), f->name.c_str(), place.folder().get(), target.host_name.c_str()) == 0 ? ok : from_errno(errno);
+            result = renameat(f->folder.get(), f->name.c_str(), place.folder().get(), target.host_name.c_str()) == 0
+                         ? ok
+                         : from_errno(errno);
         } else {
             // Another name of the same file: the file is there already.
             result = unlinkat(f->folder.get(), f->name.c_str(), 0) == 0 ? ok : from_errno(errno);

@@ -124,11 +124,9 @@ ProgramEnd run_program(Processes& processes, Files& files, const std::string& pr
     if (pid > 0) {
         int e = 0;
         ssize_t n;
-        while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
-        }
+        while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {}
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         end.started = n == 0;
         end.id = pid;
         end.killed = WIFSIGNALED(status);

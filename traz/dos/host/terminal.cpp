@@ -94,6 +94,8 @@ int read_reply_key(Terminal& terminal) {
     }
 }
 
-void write_text(const Terminal& terminal, std::string_view text) { write_all(terminal.output_fd, text.data(), text.size()); }
+void write_text(const Terminal& terminal, std::string_view text) {
+    write_all(terminal.output_fd, text.data(), text.size());
+}
 
 }  // namespace dos::host

@@ -56,7 +56,7 @@ const TextCase text_cases[] = {
     // Ctrl and a letter by its label; national layouts keep the PC codes.
     {"Ctrl-A", main_key('a', 'a', C), 0, chr(1)},
     {"Ctrl-C", main_key('c', 'c', C), 0, chr(3)},
-    {"Ctrl-Shift-Z", main_key('z', 'z', S|C), 0, chr(26)},
+    {"Ctrl-Shift-Z", main_key('z', 'z', S | C), 0, chr(26)},
     {"Ctrl and the key labelled A on AZERTY", main_key('q', 'a', C), 0, chr(1)},
     {"Ctrl and a Cyrillic letter: its place", main_key('c', 0x0441, C), 0, chr(3)},
     {"Ctrl-[", main_key('[', '[', C), 0, chr(27)},
@@ -68,7 +68,7 @@ const TextCase text_cases[] = {
     {"Alt-A", main_key('a', 'a', A), 0, ext(30)},
     {"Alt-L", main_key('l', 'l', A), 0, ext(38)},
     {"Alt-Z", main_key('z', 'z', A), 0, ext(44)},
-    {"Alt-M", main_key('m', 'm', S|A), 0, ext(50)},
+    {"Alt-M", main_key('m', 'm', S | A), 0, ext(50)},
     {"Alt and the key labelled A on AZERTY", main_key('q', 'a', A), 0, ext(30)},
     {"Alt-1", main_key('1', '1', A), 0, ext(120)},
     {"Alt-0", main_key('0', '0', A), 0, ext(129)},
@@ -93,7 +93,7 @@ const TextCase text_cases[] = {
     {"Alt-F3", fn(3, A), 0, ext(106)},
     {"Alt-F4", fn(4, A), 0, ext(107)},
     {"Alt-F10", fn(10, R), 0, ext(113)},
-    {"Alt goes before Ctrl", fn(2, C|A), 0, ext(105)},
+    {"Alt goes before Ctrl", fn(2, C | A), 0, ext(105)},
     {"F11", fn(11, none), 0, ext(133)},
     {"Shift-F12", fn(12, S), 0, ext(136)},
     // Navigation keys.
@@ -162,9 +162,9 @@ TEST(PcKeyboard, WhichKeysTakeTheHostsCharacter) {
 
 TEST(PcKeyboard, HostCharactersToCodePage437) {
     const std::pair<char32_t, int> cases[] = {
-        {U' ', 32},         {U'~', 126},        {U'\u263A', 1},   {U'\u25BC', 31},  {U'\u2302', 127},
-        {U'\u00C7', 128},   {U'\u00FC', 129},   {U'\u00A0', 255}, {U'\u2588', 219}, {U'\u03B2', 225},
-        {U'\u00B5', 230},   {U'\u20AC', -1},    {U'\t', -1},      {U'\u007F', -1},  {U'\U0001F600', -1},
+        {U' ', 32},       {U'~', 126},      {U'\u263A', 1},   {U'\u25BC', 31},  {U'\u2302', 127},
+        {U'\u00C7', 128}, {U'\u00FC', 129}, {U'\u00A0', 255}, {U'\u2588', 219}, {U'\u03B2', 225},
+        {U'\u00B5', 230}, {U'\u20AC', -1},  {U'\t', -1},      {U'\u007F', -1},  {U'\U0001F600', -1},
     };
     for (const auto& [ch, code] : cases) {
         const auto got = host_char_to_cp437(ch);
@@ -180,8 +180,8 @@ TEST(PcKeyboard, AltCodes) {
         {{1, 3, 0}, chr(130)},
         {{3, 0, 0}, chr(44)},  // modulo 256
         {{6, 5}, "A"},
-        {{0}, ""},             // code 0 gives nothing
-        {{}, ""},              // Alt alone gives nothing
+        {{0}, ""},  // code 0 gives nothing
+        {{}, ""},   // Alt alone gives nothing
     };
     for (const auto& c : cases) {
         AltCode code;

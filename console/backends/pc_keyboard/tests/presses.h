@@ -12,7 +12,8 @@ namespace console::pc_keyboard {
 inline void PrintTo(const Press& p, std::ostream* os) {
     *os << "{place " << static_cast<int>(p.place) << " number " << p.number << " keypad '" << p.keypad << "' digits "
         << p.keypad_digits << " us '" << p.us << "' label " << static_cast<unsigned>(p.label) << " host "
-        << static_cast<unsigned>(p.host_char) << " mods " << p.shift << p.ctrl << p.left_alt << p.right_alt << p.meta << "}";
+        << static_cast<unsigned>(p.host_char) << " mods " << p.shift << p.ctrl << p.left_alt << p.right_alt << p.meta
+        << "}";
 }
 
 namespace presses {

@@ -92,14 +92,16 @@ TEST(SpeakerStream, ToneAfterALongSilenceOpensTheDeviceAgainOnTimeWholeAndWithou
     EXPECT_NEAR(sign_changes, 2 * 440 * 0.2, 2);
 
     // No click: from rest, the first sample is one step of the ramp.
-    const double step = 2.0 * SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume) / SpeakerSynth::ramp_samples;
+    const double step =
+        2.0 * SpeakerSynth::amplitude_for_volume(SpeakerSynth::default_volume) / SpeakerSynth::ramp_samples;
     EXPECT_LE(std::abs(after[start]), std::lround(step) + 1);
 
     // On time: on the stream's own timeline, which went on in step with real
     // time while the device was closed, the tone starts at its sample. The
     // closed stretch is then the time between the close and the opening,
     // which lie within the calls that made them.
-    const auto closed = clock.sample_at(at) - static_cast<std::int64_t>(before.size()) - static_cast<std::int64_t>(start);
+    const auto closed =
+        clock.sample_at(at) - static_cast<std::int64_t>(before.size()) - static_cast<std::int64_t>(start);
     const double closed_ms = static_cast<double>(closed) * 1000.0 / rate;
     EXPECT_GE(closed_ms, called - after_close - 1);
     EXPECT_LE(closed_ms, returned - before_close + 1);

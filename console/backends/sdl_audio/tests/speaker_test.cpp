@@ -94,8 +94,8 @@ TEST(SpeakerSynth, TonesStartAndEndOnTheirSamples) {
 // pitch says, and the phase carries on from tone to tone.
 TEST(SpeakerSynth, HalfPeriodsFollowThePitchAndSwingsAreRamped) {
     SpeakerSynth s(rate, 32767.0 / 3.0);
-    s.add_edge(0, 100.0f);    // half period 240 samples
-    s.add_edge(1200, 400.0f); // half period 60 samples
+    s.add_edge(0, 100.0f);     // half period 240 samples
+    s.add_edge(1200, 400.0f);  // half period 60 samples
     s.add_edge(2400, 0.0f);
     const auto out = render(s, 2500);
     std::vector<std::int64_t> swings;  // where the sign changes
@@ -151,7 +151,7 @@ TEST(SpeakerSynth, SilentPitchesAndEdgeOrder) {
     // An edge before the last one moves up to it; one at the same place replaces it.
     SpeakerSynth s(rate, 32767.0 / 3.0);
     s.add_edge(100, 440.0f);
-    s.add_edge(50, 0.0f);      // at 100: replaces the tone
+    s.add_edge(50, 0.0f);  // at 100: replaces the tone
     s.add_edge(200, 1000.0f);
     EXPECT_EQ(s.last_edge(), 200);
     const auto out = render(s, 300);

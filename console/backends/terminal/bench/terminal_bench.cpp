@@ -26,7 +26,8 @@ Frame busy_text_frame() {
     const std::string words = "The quick brown fox jumps over the lazy dog. ";
     for (int i = 0; i < 80 * 25; ++i) {
         const auto ch = static_cast<std::uint8_t>(words[static_cast<std::size_t>(i) % words.size()]);
-        f.cells[static_cast<std::size_t>(i)] = {ch, static_cast<std::uint8_t>(9 + (i / 16) % 7), static_cast<std::uint8_t>((i / 80) % 2), false};
+        f.cells[static_cast<std::size_t>(i)] = {ch, static_cast<std::uint8_t>(9 + (i / 16) % 7),
+                                                static_cast<std::uint8_t>((i / 80) % 2), false};
     }
     return f;
 }
@@ -135,7 +136,9 @@ void WaitingForAKey(benchmark::State& state) {
         }
         const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ::getrusage(RUSAGE_THREAD, &after);
-        auto secs = [](const timeval& v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) / 1e6; };
+        auto secs = [](const timeval& v) {
+            return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) / 1e6;
+        };
         const double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
         cpu_share = 100.0 * cpu / real;
     }

@@ -72,8 +72,12 @@ TEST(TerminalKeys, SequencesTypeThePcKeys) {
         {"\x1b-", {extended(keys::alt_minus)}},
         {"\x1bx", {extended(45)}},
         {"\x1bX", {extended(45)}},
-        {"\x1b" "1", {extended(keys::alt_1)}},
-        {"\x1b" "0", {extended(keys::alt_1 + 9)}},
+        {"\x1b"
+         "1",
+         {extended(keys::alt_1)}},
+        {"\x1b"
+         "0",
+         {extended(keys::alt_1 + 9)}},
         {"\x1b\r", {extended(keys::alt_enter)}},
         {"\x1b\x7f", {extended(keys::alt_backspace)}},
         {"\x1b\t", {extended(keys::alt_tab)}},
@@ -83,8 +87,8 @@ TEST(TerminalKeys, SequencesTypeThePcKeys) {
         {"\x1b[27;3u", {extended(keys::alt_esc)}},
         {"\x1b[61;3u", {extended(keys::alt_equals)}},
         {"\x1b[99;5u", {character(3)}},
-        {"\x1b[97;6u", {character(1)}},   // Ctrl-Shift-a is Ctrl-A
-        {"\x1b[97:65;2u", {"A"}},         // a shifted key by its shifted character
+        {"\x1b[97;6u", {character(1)}},  // Ctrl-Shift-a is Ctrl-A
+        {"\x1b[97:65;2u", {"A"}},        // a shifted key by its shifted character
         {"\x1b[13;5u", {character(10)}},
         {"\x1b[127;5u", {character(127)}},
         {"\x1b[9;5u", {extended(keys::ctrl_tab)}},
@@ -99,7 +103,9 @@ TEST(TerminalKeys, SequencesTypeThePcKeys) {
         // Broken sequences are dropped, the keys after them kept.
         {"\x1b[1\x01", {character(1)}},
         {"\x1b[99;5", {}},
-        {"\xff" "a", {"a"}},
+        {"\xff"
+         "a",
+         {"a"}},
     };
     for (const auto& c : cases) EXPECT_EQ(typed(c.bytes), c.keys) << testing::PrintToString(c.bytes);
 }
@@ -110,9 +116,8 @@ TEST(TerminalKeys, UnfinishedSequencesWaitForMoreUnlessTheTimeoutPassed) {
         std::size_t used;
         std::size_t events;
     } cases[] = {
-        {"\x1b", 0, 0},     {"\x1b[", 0, 0},        {"\x1b[1;", 0, 0}, {"a\x1b[", 1, 1},
-        {"\x1bO", 0, 0},    {"\xc3", 0, 0},         {"\x1b_Gi=31;O", 0, 0},
-        {"\x1b[A\x1b", 3, 1},
+        {"\x1b", 0, 0},  {"\x1b[", 0, 0}, {"\x1b[1;", 0, 0},      {"a\x1b[", 1, 1},
+        {"\x1bO", 0, 0}, {"\xc3", 0, 0},  {"\x1b_Gi=31;O", 0, 0}, {"\x1b[A\x1b", 3, 1},
     };
     for (const auto& c : cases) {
         const ParsedInput p = parse_input(c.bytes, false);

@@ -25,8 +25,8 @@ TEST(TerminalPixels, SixelImageHoldsEachColoursColumnsBandByBand) {
     EXPECT_EQ(s,
               "\x1bP0;1;0q\"1;1;5;7"
               "#1;2;0;0;67#4;2;67;0;0#15;2;100;100;100"
-              "#1?!4~$#15~"            // band 1: blue beside the column, white column
-              "-#1?@@@$#4!4?@$#15@"    // band 2 (one row): blue, the red pixel last, white
+              "#1?!4~$#15~"          // band 1: blue beside the column, white column
+              "-#1?@@@$#4!4?@$#15@"  // band 2 (one row): blue, the red pixel last, white
               "\x1b\\");
     // Scaled twice across by nearest sampling: each column twice.
     EXPECT_NE(sixel_image(tiny(5, 7, px), 10, 7).find("#15~~-"), std::string::npos);
@@ -94,7 +94,10 @@ TEST(TerminalPixels, PictureSizeKeepsTheDisplaysShape) {
         int w, h;
         PixelSize want;
     } cases[] = {
-        {1280, 784, {1045, 784}}, {800, 2000, {800, 600}}, {4000, 4000, {1280, 960}}, {0, 100, {0, 0}},
+        {1280, 784, {1045, 784}},
+        {800, 2000, {800, 600}},
+        {4000, 4000, {1280, 960}},
+        {0, 100, {0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(picture_pixels(c.w, c.h), c.want) << c.w << "x" << c.h;
 }

@@ -34,9 +34,14 @@ TEST(TerminalProbe, WhatTheNameSays) {
         const char* term;
         bool cursor_sequences, linux_console;
     } cases[] = {
-        {"", false, false},           {"dumb", false, false},        {"linux", true, true},
-        {"linux-16color", true, true}, {"xterm-256color", true, false}, {"screen", true, false},
-        {"tmux-256color", true, false}, {"linuxish", true, false},
+        {"", false, false},
+        {"dumb", false, false},
+        {"linux", true, true},
+        {"linux-16color", true, true},
+        {"xterm-256color", true, false},
+        {"screen", true, false},
+        {"tmux-256color", true, false},
+        {"linuxish", true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(term_kind(c.term).cursor_sequences, c.cursor_sequences) << c.term;

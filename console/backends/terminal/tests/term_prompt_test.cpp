@@ -62,26 +62,63 @@ TEST(KeyPrompt, Steps) {
     } cases[] = {
         {"keys pass through while it is closed", "ab\x1b[A", {{"a", "b", extended(keys::up)}}},
         {"Ctrl-] opens it", "\x1d", {{}, false, 0, open_line("")}},
-        {"a name and Enter type that key", "\x1d" "F4\r", {{extended(keys::f4)}}},
-        {"names as the key script writes them", "\x1d" "Alt-=\r\x1d" "ctrl-home\r",
+        {"a name and Enter type that key",
+         "\x1d"
+         "F4\r",
+         {{extended(keys::f4)}}},
+        {"names as the key script writes them",
+         "\x1d"
+         "Alt-=\r\x1d"
+         "ctrl-home\r",
          {{extended(keys::alt_equals), extended(keys::ctrl_home)}}},
-        {"keys after it go to the program again", "\x1d" "F4\rx", {{extended(keys::f4), "x"}}},
+        {"keys after it go to the program again",
+         "\x1d"
+         "F4\rx",
+         {{extended(keys::f4), "x"}}},
         {"Ctrl-] twice types Ctrl-]", "\x1d\x1d", {{character(29)}}},
         {"q alone leaves", "\x1dq", {{}, true}},
         {"Q alone leaves", "\x1dQ", {{}, true}},
         {"z alone zooms and closes", "\x1dz", {{}, false, 1}},
-        {"q inside a name is a letter", "\x1d" "Fq", {{}, false, 0, open_line("Fq")}},
-        {"no such key: said, and the prompt stays", "\x1d" "Bogus\r", {{}, false, 0, open_line("Bogus", "no key \"Bogus\"")}},
-        {"typing on clears the error", "\x1d" "Bogus\rx", {{}, false, 0, open_line("Bogusx")}},
-        {"Backspace takes a character back", "\x1d" "F44\x7f\r", {{extended(keys::f4)}}},
-        {"Backspace on nothing does nothing", "\x1d\x7f\x7f" "F1\r", {{extended(keys::f1)}}},
-        {"Esc cancels", "\x1d" "F4\x1b", {}},
+        {"q inside a name is a letter",
+         "\x1d"
+         "Fq",
+         {{}, false, 0, open_line("Fq")}},
+        {"no such key: said, and the prompt stays",
+         "\x1d"
+         "Bogus\r",
+         {{}, false, 0, open_line("Bogus", "no key \"Bogus\"")}},
+        {"typing on clears the error",
+         "\x1d"
+         "Bogus\rx",
+         {{}, false, 0, open_line("Bogusx")}},
+        {"Backspace takes a character back",
+         "\x1d"
+         "F44\x7f\r",
+         {{extended(keys::f4)}}},
+        {"Backspace on nothing does nothing",
+         "\x1d\x7f\x7f"
+         "F1\r",
+         {{extended(keys::f1)}}},
+        {"Esc cancels",
+         "\x1d"
+         "F4\x1b",
+         {}},
         {"Enter on nothing closes it", "\x1d\rx", {{"x"}}},
-        {"control keys and spaces are not part of a name", "\x1d" "F \x01" "4\r", {{extended(keys::f4)}}},
+        {"control keys and spaces are not part of a name",
+         "\x1d"
+         "F \x01"
+         "4\r",
+         {{extended(keys::f4)}}},
         {"Up alone scrolls up", "\x1d\x1b[A", {{}, false, 0, "", -1}},
         {"Down alone scrolls down, and the prompt closes", "\x1d\x1b[Bx", {{"x"}, false, 0, "", 1}},
-        {"Up inside a name does nothing", "\x1d" "F\x1b[A" "4\r", {{extended(keys::f4)}}},
-        {"a name is at most 24 characters", "\x1d" + std::string(30, 'x'), {{}, false, 0, open_line(std::string(24, 'x'))}},
+        {"Up inside a name does nothing",
+         "\x1d"
+         "F\x1b[A"
+         "4\r",
+         {{extended(keys::f4)}}},
+        {"a name is at most 24 characters",
+         "\x1d" + std::string(30, 'x'),
+         {{}, false, 0, open_line(std::string(24, 'x'))}},
     };
     for (const auto& c : cases) {
         KeyPrompt prompt;
@@ -91,7 +128,8 @@ TEST(KeyPrompt, Steps) {
 
 TEST(KeyPrompt, WhereNothingZoomsAndTheTextIsNotShown) {
     KeyPrompt prompt(false, true);
-    EXPECT_EQ(run(prompt, "\x1dz\x1b[A"), (Outcome{{}, false, 0, " key name: z_   (Enter types it, Esc cancels; q alone leaves)"}));
+    EXPECT_EQ(run(prompt, "\x1dz\x1b[A"),
+              (Outcome{{}, false, 0, " key name: z_   (Enter types it, Esc cancels; q alone leaves)"}));
     KeyPrompt refusing(false, true);
     EXPECT_EQ(refusing.press(parse_input("\x1d", true).events.at(0).key).refused, "");
     run(refusing, "Bogus");

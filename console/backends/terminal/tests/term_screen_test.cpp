@@ -81,8 +81,8 @@ TEST(TerminalCompose, TextCellsShowTheirCharacterAndColours) {
     Frame f = text_frame(40);
     f.border = 1;
     f.cells[0] = {'A', 14, 1, false};
-    f.cells[1] = {3, 12, 0, false};     // ♥
-    f.cells[2] = {'B', 4, 4, false};    // hidden: a blinking cell's dark phase, or fg on itself
+    f.cells[1] = {3, 12, 0, false};   // ♥
+    f.cells[2] = {'B', 4, 4, false};  // hidden: a blinking cell's dark phase, or fg on itself
     f.cells[3] = {0, 7, 2, false};
     f.cells[40] = {'u', 15, 0, true};
     const Layout l = layout_for(f, 82, 26);
@@ -93,21 +93,21 @@ TEST(TerminalCompose, TextCellsShowTheirCharacterAndColours) {
     EXPECT_EQ(g.at(5, 0).ch, U' ');
     EXPECT_EQ(g.at(7, 0), (Cell{U' ', 7, 2, false}));
     EXPECT_TRUE(g.at(1, 1).underline);
-    EXPECT_EQ(g.at(0, 0).bg, 1);   // the border all around
+    EXPECT_EQ(g.at(0, 0).bg, 1);  // the border all around
     EXPECT_EQ(g.at(81, 25).bg, 1);
 }
 
 TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlocks) {
     Frame f = graphics_frame(640);
     draw_glyph(f, 0, 0, 'A', 1, 0);
-    draw_glyph(f, 0, 1, 'A', 0, 1);   // inverse: still an A, black on white
+    draw_glyph(f, 0, 1, 'A', 0, 1);                       // inverse: still an A, black on white
     for (int y = 0; y < 8; ++y) put(f, 2 * 8 + 4, y, 1);  // a line one pixel wide
     for (int x = 0; x < 8; ++x) put(f, 3 * 8 + x, 1, 1);
     Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
     EXPECT_EQ(g.at(0, 0), (Cell{U'A', 1, 0, false}));
     EXPECT_EQ(g.at(1, 0), (Cell{U'A', 0, 1, false}));
-    EXPECT_EQ(g.at(2, 0), (Cell{U' ', 1, 1, false}));             // the line stays visible
-    EXPECT_EQ(g.at(3, 0), (Cell{U'\u2580', 1, 0, false}));        // upper half only
+    EXPECT_EQ(g.at(2, 0), (Cell{U' ', 1, 1, false}));       // the line stays visible
+    EXPECT_EQ(g.at(3, 0), (Cell{U'\u2580', 1, 0, false}));  // upper half only
     EXPECT_EQ(g.at(4, 0), (Cell{U' ', 0, 0, false}));
 
     // Scaled up, the character sits in the first terminal cell of its place.
@@ -135,7 +135,8 @@ void draw_text(Frame& f, int x, int y, std::string_view text, std::uint8_t fg) {
     for (const char ch : text) {
         for (int r = 0; r < 8; ++r) {
             for (int b = 0; b < 8; ++b) {
-                if (font8x8[static_cast<unsigned char>(ch)][static_cast<std::size_t>(r)] & (0x80 >> b)) put(f, x + b, y + r, fg);
+                if (font8x8[static_cast<unsigned char>(ch)][static_cast<std::size_t>(r)] & (0x80 >> b))
+                    put(f, x + b, y + r, fg);
             }
         }
         x += 8;
@@ -217,8 +218,10 @@ TEST(TerminalCompose, ThinLinesShowInEveryCellTheyCross) {
                 const Cell& c = g.at(tx, ty);
                 return c.bg == 1 || (c.ch != U' ' && c.fg == 1);
             };
-            for (int y = 0; y < 200; ++y) EXPECT_TRUE(lit(40 + y / 9, y)) << width << " at " << w << "x" << h << ", row " << y;
-            for (int x = 100; x < 300; ++x) EXPECT_TRUE(lit(x, 100 + (x - 100) / 40)) << width << " at " << w << "x" << h << ", column " << x;
+            for (int y = 0; y < 200; ++y)
+                EXPECT_TRUE(lit(40 + y / 9, y)) << width << " at " << w << "x" << h << ", row " << y;
+            for (int x = 100; x < 300; ++x)
+                EXPECT_TRUE(lit(x, 100 + (x - 100) / 40)) << width << " at " << w << "x" << h << ", column " << x;
         }
     }
 }
@@ -249,7 +252,8 @@ TEST(TerminalUpdate, WritesOnlyWhatChanged) {
         {{}, ""},
         {{{4, {U'X', 14, 0, false}}}, "\x1b[2;5H\x1b[93mX"},
         {{{4, {U'X', 7, 1, false}}}, "\x1b[2;5H\x1b[37;44mX"},
-        {{{1, {U'a', 7, 0, false}}, {{3}, {U'b', 7, 0, false}}}, "\x1b[2;2H\x1b[37ma b"},  // a short gap is written over
+        {{{1, {U'a', 7, 0, false}}, {{3}, {U'b', 7, 0, false}}},
+         "\x1b[2;2H\x1b[37ma b"},  // a short gap is written over
         {{{0, {U'a', 7, 0, false}}, {{9}, {U'b', 7, 0, false}}}, "\x1b[2;1H\x1b[37ma\x1b[2;10Hb"},
         {{{2, {U'\u2580', 4, 2, false}}}, "\x1b[2;3H\x1b[31;42m\xe2\x96\x80"},
         {{{2, {U'u', 7, 0, true}}}, "\x1b[2;3H\x1b[4;37mu"},
@@ -281,7 +285,8 @@ TEST(TerminalUpdate, PlacesShowsAndHidesTheCursor) {
     };
     for (const auto& c : cases) {
         Pen p{-1, 0, false};
-        EXPECT_EQ(update(g, *c.next, ColourDepth::ansi16, p, c.before, c.after), c.bytes) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(update(g, *c.next, ColourDepth::ansi16, p, c.before, c.after), c.bytes)
+            << testing::PrintToString(c.bytes);
     }
 }
 

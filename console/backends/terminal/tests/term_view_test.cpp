@@ -19,9 +19,9 @@ Frame text_with(std::initializer_list<int> rows, int cursor = -1) {
 TEST(TerminalView, BlankRows) {
     Frame f = text_frame(80, {32, 7, 1, false});
     f.cells[80 * 2 + 5] = {'a', 7, 1, false};
-    f.cells[80 * 3 + 5] = {0, 7, 4, false};       // another background: a bar
-    f.cells[80 * 4 + 5] = {'b', 1, 1, false};     // hidden: fg on bg
-    f.cells[80 * 5 + 5] = {32, 7, 1, true};       // an underline shows
+    f.cells[80 * 3 + 5] = {0, 7, 4, false};    // another background: a bar
+    f.cells[80 * 4 + 5] = {'b', 1, 1, false};  // hidden: fg on bg
+    f.cells[80 * 5 + 5] = {32, 7, 1, true};    // an underline shows
     const auto blank = blank_rows(f);
     EXPECT_TRUE(blank[0]);
     EXPECT_FALSE(blank[2]);
@@ -125,7 +125,8 @@ TEST(TerminalView, GraphicsFitLosingNoCharacters) {
     EXPECT_EQ(f->row_of[12], -1);
     EXPECT_EQ(f->row_of[13], 12);
     // No blank row: two rows of lines become one, the characters all stay.
-    Grid lined = grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24}, {22, 23});
+    Grid lined =
+        grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24}, {22, 23});
     f = fit_rows(lined, 24);
     ASSERT_TRUE(f);
     EXPECT_EQ(letters(f->grid), "ABCDEFGHIJKLMNOPQRSTUVY");
@@ -139,7 +140,8 @@ TEST(TerminalView, GraphicsFitLosingNoCharacters) {
     EXPECT_EQ(f->row_of[23], 23);
     EXPECT_EQ(f->row_of[24], -1);
     // Characters on all 25 rows: no fit; the viewport shows part instead.
-    Grid full = grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, {});
+    Grid full =
+        grid_with({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, {});
     EXPECT_FALSE(fit_rows(full, 24));
     EXPECT_TRUE(fit_rows(full, 25));
 }

@@ -32,9 +32,9 @@ using term::text_frame;
 class FakeTerminal {
 public:
     struct Answers {
-        std::string keyboard;    // to "CSI ? u"
-        std::string graphics;    // to the graphics query
-        std::string cell_size;   // to "CSI 16 t"
+        std::string keyboard;                     // to "CSI ? u"
+        std::string graphics;                     // to the graphics query
+        std::string cell_size;                    // to "CSI 16 t"
         std::string attributes = "\x1b[?62;22c";  // to "CSI c"
     };
 
@@ -104,7 +104,8 @@ private:
                 }
                 if (!reply) break;
                 answered = first + 1;
-                if (!reply->empty()) [[maybe_unused]] auto w = ::write(master_, reply->data(), reply->size());
+                if (!reply->empty()) [[maybe_unused]]
+                    auto w = ::write(master_, reply->data(), reply->size());
             }
         }
     }
@@ -233,8 +234,8 @@ TEST(TerminalBackend, RowsOutOfSightAreMarkedAndScrolledTo) {
     auto b = open_on(t);
     ASSERT_TRUE(b);
     Frame f = text_frame(80);
-    f.cells[3] = {'T', 7, 0, false};             // the top row
-    f.cells[24 * 80 + 3] = {'Z', 7, 0, false};   // the bottom row, one too many
+    f.cells[3] = {'T', 7, 0, false};            // the top row
+    f.cells[24 * 80 + 3] = {'Z', 7, 0, false};  // the bottom row, one too many
     Sink sink;
     double now = 0;
     auto shown = [&](const char* text) { return [&t, text] { return t.output().find(text) != std::string::npos; }; };

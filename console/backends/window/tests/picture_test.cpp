@@ -16,13 +16,13 @@ TEST(PictureRect, LargestWholeMultipleOf640x480CentredElse4to3) {
         Rect expected;
     };
     const Case cases[] = {
-        {704, 528, {32, 24, 640, 480}},      // the default window: a border all round
+        {704, 528, {32, 24, 640, 480}},  // the default window: a border all round
         {640, 480, {0, 0, 640, 480}},
         {1280, 1024, {0, 32, 1280, 960}},    // letterboxed
         {1920, 1080, {320, 60, 1280, 960}},  // full screen on a wide display
         {1000, 600, {180, 60, 640, 480}},
         {2000, 481, {680, 0, 640, 480}},
-        {639, 480, {0, 0, 639, 479}},        // below the unit: the largest 4:3
+        {639, 480, {0, 0, 639, 479}},  // below the unit: the largest 4:3
         {400, 100, {133, 0, 133, 100}},
         {1, 1, {}},
         {0, 500, {}},
@@ -64,7 +64,8 @@ Frame pattern(int width, int (*colour)(int x, int y), int border = 0) {
     f.border = static_cast<std::uint8_t>(border);
     f.pixels.resize(static_cast<std::size_t>(width * 200));
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < width; ++x) f.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(colour(x, y));
+        for (int x = 0; x < width; ++x)
+            f.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(colour(x, y));
     return f;
 }
 
@@ -91,8 +92,8 @@ TEST(DrawPicture, EveryFramePixelShowsOnceInOrderAtA4to3Aspect) {
     struct Case {
         int frame_w;
         Size window;
-        int column_width;     // every frame column this many window pixels wide
-        int row_min, row_max; // every frame row between these
+        int column_width;      // every frame column this many window pixels wide
+        int row_min, row_max;  // every frame row between these
     };
     const Case cases[] = {
         {320, {704, 528}, 2, 2, 3},
@@ -195,15 +196,16 @@ double linear_of(std::uint32_t v) {  // the light of a grey pixel value
 }
 
 TEST(Scaling, NamesAndTheIntegerImage) {
-    for (Scaling s : {Scaling::sharp, Scaling::integer, Scaling::nearest}) EXPECT_EQ(scaling_from_name(scaling_name(s)), s);
+    for (Scaling s : {Scaling::sharp, Scaling::integer, Scaling::nearest})
+        EXPECT_EQ(scaling_from_name(scaling_name(s)), s);
     EXPECT_FALSE(scaling_from_name("bilinear"));
     struct Case {
         Rect picture, image;
     } cases[] = {
-        {{32, 24, 640, 480}, {32, 64, 640, 400}},      // the default window: 16:10, as near as 1x2 allows
-        {{0, 32, 1280, 960}, {0, 112, 1280, 800}},     // 2x4
-        {{0, 0, 1920, 1440}, {0, 20, 1920, 1400}},     // 3x7 (1.37) before 2x5 (1.28) and 3x6 (1.6)
-        {{0, 0, 639, 479}, {0, 0, 639, 479}},          // too small for a whole multiple: nearest
+        {{32, 24, 640, 480}, {32, 64, 640, 400}},   // the default window: 16:10, as near as 1x2 allows
+        {{0, 32, 1280, 960}, {0, 112, 1280, 800}},  // 2x4
+        {{0, 0, 1920, 1440}, {0, 20, 1920, 1400}},  // 3x7 (1.37) before 2x5 (1.28) and 3x6 (1.6)
+        {{0, 0, 639, 479}, {0, 0, 639, 479}},       // too small for a whole multiple: nearest
     };
     for (const Case& c : cases) EXPECT_EQ(image_rect(c.picture, Scaling::integer), c.image) << c.picture.w;
     EXPECT_EQ(image_rect({32, 24, 640, 480}, Scaling::sharp), (Rect{32, 24, 640, 480}));
@@ -218,7 +220,10 @@ TEST(Scaling, SharpGivesEveryLineTheSameWeight) {
         int frame_w;
         Rect picture;
     } cases[] = {
-        {320, {0, 0, 640, 480}}, {640, {0, 0, 640, 480}}, {320, {0, 0, 1280, 960}}, {640, {0, 0, 400, 300}},
+        {320, {0, 0, 640, 480}},
+        {640, {0, 0, 640, 480}},
+        {320, {0, 0, 1280, 960}},
+        {640, {0, 0, 400, 300}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame_w << " into " << c.picture.w << "x" << c.picture.h);
@@ -262,7 +267,8 @@ TEST(Scaling, ChangedRowsRedrawAsTheWholeWould) {
         Frame f = pattern(320, [](int x, int y) { return (x / 3 + y / 2) % 16; });
         scaler.draw(f, part.target(), image, 0, 200);
         for (int y = 77; y < 90; ++y)
-            for (int x = 0; x < 320; ++x) f.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>((x + 5) % 16);
+            for (int x = 0; x < 320; ++x)
+                f.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>((x + 5) % 16);
         const Rect band = scaler.draw(f, part.target(), image, 77, 90);
         EXPECT_EQ(band, scaler.rows(f, image, 77, 90));
         scaler.draw(f, whole.target(), image, 0, 200);

@@ -76,7 +76,9 @@ protected:
 
     void fill_surface(std::uint32_t rgb) {
         SDL_Surface* s = SDL_GetWindowSurface(backend_->window());
-        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb)));
+        SDL_FillRect(s, nullptr,
+                     SDL_MapRGB(s->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                static_cast<Uint8>(rgb)));
     }
 
     std::vector<std::int16_t> samples() const {
@@ -150,9 +152,9 @@ TEST_F(WindowBackendTest, PresentedFrameFillsA4to3PictureInsideTheBorder) {
         std::uint32_t rgb;
     };
     const Probe probes[] = {
-        {0, 0, 0x0000AA},     {703, 527, 0x0000AA}, {31, 24, 0x0000AA}, {32, 23, 0x0000AA},  // border
-        {32, 24, 0xFFFFFF},   {33, 26, 0xFFFFFF},   {34, 24, 0xAA0000}, {32, 27, 0xAA0000},  // frame pixel 0,0: 2x3
-        {351, 300, 0xAA0000}, {352, 300, 0xFFFF55},                                           // the halves meet at 160
+        {0, 0, 0x0000AA},     {703, 527, 0x0000AA}, {31, 24, 0x0000AA},   {32, 23, 0x0000AA},  // border
+        {32, 24, 0xFFFFFF},   {33, 26, 0xFFFFFF},   {34, 24, 0xAA0000},   {32, 27, 0xAA0000},  // frame pixel 0,0: 2x3
+        {351, 300, 0xAA0000}, {352, 300, 0xFFFF55},                                            // the halves meet at 160
         {671, 503, 0xAA5500}, {670, 502, 0xAA5500}, {669, 503, 0xFFFF55}, {672, 503, 0x0000AA},
     };
     for (const Probe& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.rgb) << p.x << "," << p.y;
@@ -227,14 +229,10 @@ TEST_F(WindowBackendTest, KeyEventsReachTheProgramAsKeyTexts) {
         const char* text;
     };
     const Press presses[] = {
-        {SDL_SCANCODE_A, KMOD_NONE, "a"},
-        {SDL_SCANCODE_RETURN, KMOD_NONE, nullptr},
-        {SDL_SCANCODE_F4, KMOD_LALT, nullptr},
-        {SDL_SCANCODE_EQUALS, KMOD_LALT, "="},
-        {SDL_SCANCODE_C, KMOD_LCTRL, nullptr},
-        {SDL_SCANCODE_HOME, KMOD_LCTRL, nullptr},
-        {SDL_SCANCODE_F1, KMOD_LSHIFT, nullptr},
-        {SDL_SCANCODE_F12, KMOD_NONE, nullptr},  // the window's: sound off
+        {SDL_SCANCODE_A, KMOD_NONE, "a"},        {SDL_SCANCODE_RETURN, KMOD_NONE, nullptr},
+        {SDL_SCANCODE_F4, KMOD_LALT, nullptr},   {SDL_SCANCODE_EQUALS, KMOD_LALT, "="},
+        {SDL_SCANCODE_C, KMOD_LCTRL, nullptr},   {SDL_SCANCODE_HOME, KMOD_LCTRL, nullptr},
+        {SDL_SCANCODE_F1, KMOD_LSHIFT, nullptr}, {SDL_SCANCODE_F12, KMOD_NONE, nullptr},  // the window's: sound off
     };
     for (const Press& p : presses) push_key(p.sc, p.mods, p.text);
     // Alt and 2 5 1 on the keypad: character 251 when Alt is let go.
@@ -411,7 +409,8 @@ std::vector<std::uint32_t> read_png(const std::filesystem::path& path, int& w, i
     w = static_cast<int>(image.width);
     h = static_cast<int>(image.height);
     std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) out.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        out.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
     return out;
 }
 
@@ -461,7 +460,8 @@ TEST_F(WindowBackendTest, ScreenshotsAndRecordingsGoToTheCapturesFolder) {
     EXPECT_EQ(h, 528);
     ASSERT_EQ(shown.size(), 704u * 528u);
     EXPECT_EQ(shown[0], 0x000000u);
-    EXPECT_EQ(shown[static_cast<std::size_t>((24 + 479) * 704 + 32 + 1)], cga_rgb[11]);  // the second line's end, bottom left
+    EXPECT_EQ(shown[static_cast<std::size_t>((24 + 479) * 704 + 32 + 1)],
+              cga_rgb[11]);  // the second line's end, bottom left
     std::filesystem::remove_all(dir);
 }
 

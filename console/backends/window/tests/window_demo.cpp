@@ -46,7 +46,8 @@ bool write_png(const std::string& path, SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         for (int x = 0; x < s->w; ++x) {
             Uint32 v = 0;
-            std::memcpy(&v, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * bpp, static_cast<std::size_t>(bpp));
+            std::memcpy(&v, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * bpp,
+                        static_cast<std::size_t>(bpp));
             Uint8 r = 0, g = 0, b = 0;
             SDL_GetRGB(v, s->format, &r, &g, &b);
             row[static_cast<std::size_t>(x) * 3] = r;
@@ -126,8 +127,9 @@ int main(int argc, char** argv) {
         Console con(*backend, ConsoleOptions{});
         if (what == "shots") {
             const std::string prefix = argc > 2 ? argv[2] : "window_demo";
-            void (*screens[])(Console&) = {[](Console& c) { text_screen(c, 80); }, [](Console& c) { text_screen(c, 40); },
-                                           graphics_medium, graphics_high, [](Console& c) {
+            void (*screens[])(Console&) = {[](Console& c) { text_screen(c, 80); },
+                                           [](Console& c) { text_screen(c, 40); }, graphics_medium, graphics_high,
+                                           [](Console& c) {
                                                // Alt+Enter, as the keyboard would give it: full screen.
                                                SDL_Event e{};
                                                e.type = SDL_KEYDOWN;
@@ -155,8 +157,7 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             rusage before{};
             getrusage(RUSAGE_SELF, &before);
-            while (con.read_key().empty() && con.now_ms() < seconds * 1000.0) {
-            }
+            while (con.read_key().empty() && con.now_ms() < seconds * 1000.0) {}
             rusage after{};
             getrusage(RUSAGE_SELF, &after);
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -181,8 +182,7 @@ int main(int argc, char** argv) {
             for (float hz : melody) con.sound_tone(hz, 3);
             con.beep();
         }
-    } catch (const ProgramStop&) {
-    }
+    } catch (const ProgramStop&) {}
     backend->finish(0);
     return status;
 }

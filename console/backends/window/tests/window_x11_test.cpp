@@ -42,7 +42,8 @@ protected:
         const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
         ::close(fds[0]);
         if (n <= 0) GTEST_SKIP() << "no Xvfb to run an X server";
-        ::setenv("DISPLAY", (":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n' ? 1 : 0)))).c_str(), 1);
+        ::setenv("DISPLAY",
+                 (":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n' ? 1 : 0)))).c_str(), 1);
         ::unsetenv("SDL_VIDEODRIVER");
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
@@ -65,7 +66,8 @@ protected:
             return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
         };
         if (d.size() < 100) return 0xDEAD;
-        const std::size_t at = field(0) + field(19) * 12 + static_cast<std::size_t>(y) * field(12) + static_cast<std::size_t>(x) * 4;
+        const std::size_t at =
+            field(0) + field(19) * 12 + static_cast<std::size_t>(y) * field(12) + static_cast<std::size_t>(x) * 4;
         if (at + 3 > d.size()) return 0xDEAD;
         return std::uint32_t{d[at + 2]} << 16 | std::uint32_t{d[at + 1]} << 8 | d[at];
     }
