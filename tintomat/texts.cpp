@@ -3,42 +3,18 @@
 
 namespace tintomat {
 
+// Eight names a row, in the order of the colour numbers.
+// clang-format off
 const std::array<std::string_view, 32> colour_name_list = {
     // 40 columns
-    "black",
-    "blue",
-    "green",
-    "cyan",
-    "red",
-    "magenta",
-    "brown",
-    "white",
-    "gray",
-    "lt blue",
-    "lt green",
-    "lt cyan",
-    "lt red",
-    "lt magenta",
-    "yellow",
-    "brt white",
+    "black", "blue", "green", "cyan", "red", "magenta", "brown", "white",
+    "gray", "lt blue", "lt green", "lt cyan", "lt red", "lt magenta", "yellow", "brt white",
     // 80 columns
-    "black",
-    "blue",
-    "green",
-    "cyan",
-    "red",
-    "magenta",
-    "brown",
-    "white",
-    "gray",
-    "light blue",
-    "light green",
-    "light cyan",
-    "lt red",
-    "light magenta",
-    "yellow",
+    "black", "blue", "green", "cyan", "red", "magenta", "brown", "white",
+    "gray", "light blue", "light green", "light cyan", "lt red", "light magenta", "yellow",
     "bright white",
 };
+// clang-format on
 
 const std::array<std::string_view, 21> instruction_page_1 = {
     "  This utility is designed to let you check the colors on your monitor and",
