@@ -179,13 +179,14 @@ struct PipeRun {
     std::string output;
 
     PipeRun(const std::string& program, std::vector<std::string> args, const std::string& keys,
-            const char* stdout_file = nullptr) {
+            const char* stdout_file = nullptr, const std::vector<std::string>& more_env = {}) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         const std::string path = (fs::path(ZORBLATT_DISK_DIR) / program).string();
         args.insert(args.begin(), program);
         auto argv = pointers(args);
         auto env = environment("xterm-256color");
+        env.insert(env.end(), more_env.begin(), more_env.end());
         auto envp = pointers(env);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -314,6 +315,13 @@ TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {
     const PipeRun full("quizzard", {"--terminal=lines"}, "xd c", "/dev/full");
     EXPECT_EQ(full.status, 2);
     EXPECT_EQ(full.output, "quizzard: cannot write the screen's lines: " + std::string(std::strerror(ENOSPC)) + "\n");
+    // The same with a recording running: the recording is written, the lines' failure still told.
+    const fs::path gif = fs::temp_directory_path() / ("lines-recorded-" + std::to_string(::getpid()) + ".gif");
+    const PipeRun recorded("quizzard", {"--terminal=lines"}, "xd c", "/dev/full", {"ZORBLATT_RECORD=" + gif.string()});
+    EXPECT_EQ(recorded.status, 2);
+    EXPECT_NE(recorded.output.find("cannot write the screen's lines"), std::string::npos) << recorded.output;
+    EXPECT_TRUE(fs::exists(gif));
+    fs::remove(gif);
 
     const PipeRun quiz("quizzard", {"--terminal=lines"}, "xd c");
     EXPECT_EQ(quiz.status, 0) << quiz.output;

@@ -50,14 +50,14 @@ public:
 
     std::string exec_state() const override { return inner_->exec_state(); }
 
+    // The wrapped back-end's outputs (the line mode's lines) and the
+    // recording: what failed of either, the wrapped one's first.
     std::optional<std::string> write_outputs(double now_ms) override {
         seen(now_ms);
-        if (written_) return std::nullopt;
-        written_ = true;
-        const std::string problem = recorder_->finish_file(offset_ + last_ms_);
-        if (problem == "nothing was shown") return "no recording written to " + path_ + ": nothing was shown";
-        if (!problem.empty()) return "cannot write the recording " + path_ + ": " + problem;
-        return std::nullopt;
+        const std::optional<std::string> inner = inner_->write_outputs(now_ms);
+        const std::optional<std::string> own = write_recording();
+        if (inner && own) return *inner + "\n" + *own;
+        return inner ? inner : own;
     }
 
     void hand_over_outputs(double now_ms) override {
@@ -73,11 +73,21 @@ public:
     }
 
     void finish(double now_ms) override {
-        if (auto failure = write_outputs(now_ms)) std::fprintf(stderr, "%s\n", failure->c_str());
+        seen(now_ms);
+        if (auto failure = write_recording()) std::fprintf(stderr, "%s\n", failure->c_str());
         inner_->finish(now_ms);
     }
 
 private:
+    std::optional<std::string> write_recording() {
+        if (written_) return std::nullopt;
+        written_ = true;
+        const std::string problem = recorder_->finish_file(offset_ + last_ms_);
+        if (problem == "nothing was shown") return "no recording written to " + path_ + ": nothing was shown";
+        if (!problem.empty()) return "cannot write the recording " + path_ + ": " + problem;
+        return std::nullopt;
+    }
+
     void seen(double ms) {
         if (std::isfinite(ms)) last_ms_ = std::max(last_ms_, ms);
     }
