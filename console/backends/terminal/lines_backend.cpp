@@ -305,6 +305,7 @@ void LinesBackend::sleep_until(double now_ms) {
         if (pacer_.closed()) return;
         const double ahead = pacer_.keep_pace(now_ms);
         if (ahead <= 0) return;
+        sound_.rest();
         double deadline = pacer_.now_ms() + ahead;
         if (!inbuf_.empty()) deadline = std::min(deadline, last_input_ms_ + options_.escape_timeout_ms);
         wait_events(deadline);

@@ -39,6 +39,12 @@ void Sound::restart_clock() {
 #endif
 }
 
+void Sound::rest() {
+#ifdef ZORBLATT_HAVE_SDL_AUDIO
+    if (device_->stream) device_->stream->pause_when_quiet();
+#endif
+}
+
 void Sound::close() {
 #ifdef ZORBLATT_HAVE_SDL_AUDIO
     if (device_->stream) device_->stream->drain();

@@ -24,6 +24,9 @@ public:
     void speaker(double at_ms, float hz);
     // A new program's virtual time 0 is now.
     void restart_clock();
+    // Called while the program waits: after a while without a tone the
+    // device closes, and the next tone opens it again on its sample.
+    void rest();
     // Lets the sound given play out, then closes the device.
     void close();
 

@@ -420,6 +420,7 @@ void TerminalBackend::sleep_until(double now_ms) {
         }
         const double ahead = pacer_.keep_pace(now_ms);
         if (ahead <= 0) return;
+        sound_.rest();
         auto deadline =
             now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead));
         if (!inbuf_.empty()) deadline = std::min(deadline, input_deadline());
