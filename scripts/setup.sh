@@ -4,7 +4,7 @@
 # exact command when neither is possible.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian"
+PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten binaryen chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian"
 
 # The page tests' npm packages (axe-core, test-only), as web/tests/package-lock.json pins them.
 dir="$(cd "$(dirname "$0")/.." && pwd)"
