@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <unordered_map>
+#include <tuple>
 
 namespace console {
 
@@ -38,9 +38,39 @@ bool text_code(int code) { return (code > 32 && code < 127 && code != '_') || co
 bool pointer_code(int code) { return code == 0x10 || code == 0x11; }
 
 // The font's patterns, eight rows in one number (row 0 in the top byte), to
-// the lowest code drawn with them: plain, and emboldened.
+// the lowest code drawn with them: plain, and emboldened. A small table of its
+// own (open addressing, at most 256 patterns in 1024 places) is as quick as
+// a hash map and far less code in the browser's module.
+class PatternTable {
+public:
+    PatternTable() { codes_.fill(-1); }
+    // A pattern already in the table keeps the code it has.
+    void add(std::uint64_t key, int code) {
+        std::size_t i = slot(key);
+        for (; codes_[i] >= 0; i = (i + 1) % size) {
+            if (keys_[i] == key) return;
+        }
+        keys_[i] = key;
+        codes_[i] = static_cast<std::int16_t>(code);
+    }
+    // The code drawn with a pattern, or -1.
+    int find(std::uint64_t key) const {
+        for (std::size_t i = slot(key); codes_[i] >= 0; i = (i + 1) % size) {
+            if (keys_[i] == key) return codes_[i];
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int bits = 10;
+    static constexpr std::size_t size = std::size_t{1} << bits;
+    static std::size_t slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits)); }
+    std::array<std::uint64_t, size> keys_{};
+    std::array<std::int16_t, size> codes_;  // -1: a free place
+};
+
 struct Patterns {
-    std::unordered_map<std::uint64_t, int> plain, bold;
+    PatternTable plain, bold;
     // Rows 3 and 4 of every pattern: most windows of a picture are no
     // character, and are told so without a look-up.
     std::vector<bool> middles = std::vector<bool>(65536, false);
@@ -50,15 +80,15 @@ struct Patterns {
 const Patterns& patterns() {
     static const Patterns p = [] {
         Patterns t;
-        for (int code = 255; code >= 0; --code) {
+        for (int code = 0; code < 256; ++code) {
             std::uint64_t key = 0, bold_key = 0;
             for (int line = 0; line < 8; ++line) {
                 const std::uint8_t bits = font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(line)];
                 key = (key << 8) | bits;
                 bold_key = (bold_key << 8) | static_cast<std::uint8_t>(bits | (bits >> 1));
             }
-            t.plain[key] = code;
-            t.bold[bold_key] = code;
+            t.plain.add(key, code);
+            t.bold.add(bold_key, code);
             t.middles[Patterns::middle(key)] = true;
             t.middles[Patterns::middle(bold_key)] = true;
         }
@@ -149,11 +179,11 @@ Hit hit_at(const Image& img, const Masks& m, int x, int y, int ground) {
     const Patterns& p = patterns();
     auto find = [&](std::uint64_t key, int f, int g) -> Hit {
         if (!p.middles[Patterns::middle(key)]) return {};
-        if (const auto it = p.plain.find(key); it != p.plain.end()) {
-            return {static_cast<std::int16_t>(it->second), static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(g), false};
+        if (const int code = p.plain.find(key); code >= 0) {
+            return {static_cast<std::int16_t>(code), static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(g), false};
         }
-        if (const auto it = p.bold.find(key); it != p.bold.end()) {
-            return {static_cast<std::int16_t>(it->second), static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(g), true};
+        if (const int code = p.bold.find(key); code >= 0) {
+            return {static_cast<std::int16_t>(code), static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(g), true};
         }
         return {};
     };
