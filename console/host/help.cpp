@@ -3,7 +3,7 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cctype>
 #include <vector>
 
 #ifndef ZORBLATT_VERSION
@@ -64,10 +64,14 @@ constexpr std::string_view exit_statuses[][2] = {
 std::string wrap(std::string_view text, std::size_t indent, std::size_t first) {
     std::string out;
     std::size_t column = first;
-    std::istringstream words{std::string(text)};
-    std::string word;
     bool line_start = true;
-    while (words >> word) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = 0;;) {
+        while (at < text.size() && blank(text[at])) ++at;
+        if (at == text.size()) break;
+        const std::size_t from = at;
+        while (at < text.size() && !blank(text[at])) ++at;
+        const std::string_view word = text.substr(from, at - from);
         if (!line_start && column + 1 + word.size() > line_width) {
             out += "\n" + std::string(indent, ' ');
             column = indent;
@@ -99,12 +103,15 @@ std::string entry(std::string_view term, std::string_view text, std::size_t text
 // The lines of a program's keys: "KEYS<tab>WHAT".
 std::vector<std::pair<std::string, std::string>> keys_of(const Program& p) {
     std::vector<std::pair<std::string, std::string>> keys;
-    std::istringstream lines{std::string(p.keys)};
-    std::string line;
-    while (std::getline(lines, line)) {
+    const std::string_view text = p.keys;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
         const auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        keys.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        if (tab == std::string_view::npos) continue;
+        keys.emplace_back(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
     }
     return keys;
 }

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <system_error>
 
 namespace console {
@@ -44,9 +43,11 @@ std::filesystem::path find_outside_program(const std::string& name, const std::s
         auto p = find_in(self.parent_path(), name);
         if (!p.empty()) return p;
     }
-    std::stringstream path(path_variable);
-    std::string dir;
-    while (std::getline(path, dir, ':')) {
+    for (std::size_t start = 0; start <= path_variable.size();) {
+        std::size_t end = path_variable.find(':', start);
+        if (end == std::string::npos) end = path_variable.size();
+        const std::string dir(path_variable, start, end - start);
+        start = end + 1;
         if (dir.empty()) continue;
         auto p = find_in(dir, name);
         if (!p.empty()) return p;

@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -218,9 +216,9 @@ std::string SettingsFile::save_changes(const Settings& changes) {
     if (path_.empty() || !error_.empty()) return save(changes);  // refused, with the reason
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return save(changes);
-    std::ifstream in(path_, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return "cannot read " + zorblatt::quoted_text(path_.string());
+    const auto read_text = read_input(path_);
+    if (!read_text) return "cannot read " + zorblatt::quoted_text(path_.string());
+    const std::string& text = *read_text;
     const std::string shown = zorblatt::quoted_text(path_.string());
     if (auto problem = write_output(path_, edited_text(text, changes), {.follow_link = true}); !problem.empty())
         return "cannot write " + shown + ": " + problem;

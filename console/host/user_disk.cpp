@@ -13,9 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace console {
@@ -34,14 +32,9 @@ bool iequal(std::string_view a, std::string_view b) {
            });
 }
 
-std::optional<std::string> read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
-}
+std::optional<std::string> read_whole(const fs::path& p) { return read_input(p); }
+
+bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Writes `bytes` in place of `p`, whole or not at all: a file of its own in
 // the same folder (its name starting with a dot), on the disk before it is
@@ -70,17 +63,28 @@ std::string stamp_of(const fs::path& p, std::error_code& ec) {
 
 std::map<std::string, Copied> parse_copied_list(std::string_view text, bool& garbage) {
     std::map<std::string, Copied> copied;
-    std::istringstream lines{std::string(text)};
-    std::string line;
     garbage = false;
     auto number = [](const std::string& t) {
         return !t.empty() && t.find_first_not_of("-0123456789") == std::string::npos;
     };
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string size, time, copy_size, copy_time, name;
-        if (in >> size >> time >> copy_size >> copy_time && std::getline(in >> std::ws, name) && !name.empty() &&
-            number(size) && number(time) && number(copy_size) && number(copy_time)) {
+    // Each line (the last one's newline may be missing): four numbers
+    // between blanks, then the name, which is the rest of the line.
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t at = 0;
+        auto next_word = [&] {
+            while (at < line.size() && blank(line[at])) ++at;
+            const std::size_t from = at;
+            while (at < line.size() && !blank(line[at])) ++at;
+            return std::string(line.substr(from, at - from));
+        };
+        const std::string size = next_word(), time = next_word(), copy_size = next_word(), copy_time = next_word();
+        while (at < line.size() && blank(line[at])) ++at;
+        const std::string name(line.substr(at));
+        if (!name.empty() && number(size) && number(time) && number(copy_size) && number(copy_time)) {
             copied[name] = {size + " " + time, copy_size + " " + copy_time};
         } else {
             garbage = true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -89,5 +90,8 @@ private:
 
 // Writes bytes in place of path as above; "" or the reason it did not.
 std::string write_output(const std::filesystem::path& path, std::string_view bytes, OutputOptions options = {});
+
+// The whole of a file, or nothing when it cannot be opened or read.
+std::optional<std::string> read_input(const std::filesystem::path& path);
 
 }  // namespace console

@@ -133,6 +133,28 @@ TEST(UserDisk, TheListAndAKilledUpdatesPiecesAreMended) {
 
 // A start that brings the copy up to date while another start's menu writes
 // its marker: the update waits for the write, so the marker is kept.
+// The list's lines: four numbers between blanks of any kind, then the name
+// (the rest of the line, blanks within and after it kept); anything else is
+// garbage, and the lines around it still count.
+TEST(UserDisk, TheCopiedListReadsEachLineOnItsOwn) {
+    const struct {
+        std::string text;
+        std::map<std::string, Copied> copied;
+        bool garbage;
+    } cases[] = {
+        {"", {}, false},
+        {"1 2 3 4 a.pac\n5 6 7 8 b c \n", {{"a.pac", {"1 2", "3 4"}}, {"b c ", {"5 6", "7 8"}}}, false},
+        {"1\t2  3\v4 \t last", {{"last", {"1 2", "3 4"}}}, false},
+        {"1 2 3 4 a\n\n-1 2 3 4 b\n", {{"a", {"1 2", "3 4"}}, {"b", {"-1 2", "3 4"}}}, true},
+        {"1 2 3 4\n1 2 3 4 \n1 x 3 4 c\n1 2 3 4 d\n", {{"d", {"1 2", "3 4"}}}, true},
+    };
+    for (const auto& c : cases) {
+        bool garbage = !c.garbage;
+        EXPECT_EQ(parse_copied_list(c.text, garbage), c.copied) << c.text;
+        EXPECT_EQ(garbage, c.garbage) << c.text;
+    }
+}
+
 TEST(UserDisk, TheMarkerSurvivesAConcurrentUpdate) {
     const Disks d;
     const auto built = fs::file_time_type::clock::now() - std::chrono::hours(24);
