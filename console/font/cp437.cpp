@@ -9,6 +9,7 @@ namespace console {
 namespace {
 
 // Codes 0-31 (0 shows as a blank).
+// clang-format off
 constexpr std::array<char32_t, 32> low = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -35,6 +36,7 @@ constexpr std::array<char32_t, 128> high = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Characters outside the table that have an obvious glyph.
 constexpr std::array<std::pair<char32_t, std::uint8_t>, 7> look_alikes = {{
@@ -56,10 +58,10 @@ constexpr std::array<Entry, reverse_size> build_reverse() {
     std::array<Entry, reverse_size> r{};
     std::size_t n = 0;
     for (int code = 1; code < 256; ++code) {
-        char32_t cp = code < 32 ? low[static_cast<std::size_t>(code)]
-                     : code < 127 ? static_cast<char32_t>(code)
-                     : code == 127 ? char32_t{0x2302}
-                     : high[static_cast<std::size_t>(code - 128)];
+        char32_t cp = code < 32     ? low[static_cast<std::size_t>(code)]
+                      : code < 127  ? static_cast<char32_t>(code)
+                      : code == 127 ? char32_t{0x2302}
+                                    : high[static_cast<std::size_t>(code - 128)];
         r[n++] = {cp, static_cast<std::uint8_t>(code)};
     }
     for (int c = 0; c < 32; ++c) r[n++] = {static_cast<char32_t>(c), static_cast<std::uint8_t>(c)};

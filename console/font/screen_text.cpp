@@ -33,7 +33,9 @@ bool word_code(int code) { return alnum(code) || (code >= 0x18 && code <= 0x1B);
 
 // Characters that may be found off the text grid or drawn large: those of
 // words and signs, never lines and blocks (a picture's lines are pictures).
-bool text_code(int code) { return (code > 32 && code < 127 && code != '_') || code == 0x10 || code == 0x11 || word_code(code); }
+bool text_code(int code) {
+    return (code > 32 && code < 127 && code != '_') || code == 0x10 || code == 0x11 || word_code(code);
+}
 
 bool pointer_code(int code) { return code == 0x10 || code == 0x11; }
 
@@ -64,7 +66,9 @@ public:
 private:
     static constexpr int bits = 10;
     static constexpr std::size_t size = std::size_t{1} << bits;
-    static std::size_t slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits)); }
+    static std::size_t slot(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    }
     std::array<std::uint64_t, size> keys_{};
     std::array<std::int16_t, size> codes_;  // -1: a free place
 };
@@ -217,7 +221,8 @@ bool all_of(const Masks& m, int c, int x, int y, int w, int h) {
         for (; k + 8 <= w; k += 8) {
             if (m.at(c, x + k, r) != 0xFF) return false;
         }
-        if (k < w && (static_cast<unsigned>(m.at(c, x + k, r)) >> (8 - (w - k))) != (0xFFu >> (8 - (w - k)))) return false;
+        if (k < w && (static_cast<unsigned>(m.at(c, x + k, r)) >> (8 - (w - k))) != (0xFFu >> (8 - (w - k))))
+            return false;
     }
     return true;
 }
@@ -282,12 +287,14 @@ void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& 
                         blanks = 0;
                     }
                     for (; blanks > 0; --blanks) cur.run.chars.push_back({32, h.fg, h.bg, false, false});
-                    cur.run.chars.push_back({static_cast<std::uint8_t>(h.code), h.fg, h.bg, is_reverse(h.fg, h.bg), false});
+                    cur.run.chars.push_back(
+                        {static_cast<std::uint8_t>(h.code), h.fg, h.bg, is_reverse(h.fg, h.bg), false});
                     if (word_code(h.code)) ++cur.score;
                     cur.on_grid = cur.on_grid && on_grid;
                     continue;
                 }
-                if (!cur.run.chars.empty() && blanks < widest_gap && all_of(full_masks, cur.run.chars.back().bg, x, y, step, step)) {
+                if (!cur.run.chars.empty() && blanks < widest_gap &&
+                    all_of(full_masks, cur.run.chars.back().bg, x, y, step, step)) {
                     ++blanks;
                     continue;
                 }
@@ -349,7 +356,8 @@ void read_graphics(const Frame& f, ScreenText& t) {
                 for (int x = 0; x < half.w; ++x) {
                     const int sx = 2 * x + px, sy = 2 * y + py;
                     const std::uint8_t c = full.at(sx, sy);
-                    const bool one = full.at(sx + 1, sy) == c && full.at(sx, sy + 1) == c && full.at(sx + 1, sy + 1) == c;
+                    const bool one =
+                        full.at(sx + 1, sy) == c && full.at(sx, sy + 1) == c && full.at(sx + 1, sy + 1) == c;
                     half.px[static_cast<std::size_t>(y * half.w + x)] = one ? c : mixed;
                 }
             }
@@ -519,8 +527,8 @@ ScreenText read_screen(const Frame& f) {
         read_text(f, t);
     } else {
         t.graphics = true;
-        if (f.height != 200 || (f.width != 320 && f.width != 640) || f.pixels.size() != static_cast<std::size_t>(f.width) * 200 ||
-            f.width / 8 != t.columns) {
+        if (f.height != 200 || (f.width != 320 && f.width != 640) ||
+            f.pixels.size() != static_cast<std::size_t>(f.width) * 200 || f.width / 8 != t.columns) {
             return t;
         }
         std::array<int, 16> count{};

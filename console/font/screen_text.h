@@ -36,10 +36,10 @@ struct FoundChar {
 // Characters found side by side in a graphics frame, one size, one pair of
 // colours: a word, or words with blanks between.
 struct TextRun {
-    int x = 0, y = 0;      // top-left pixel of the first character
-    int scale = 1;         // 1: the font's 8x8; 2: twice as wide and high
+    int x = 0, y = 0;  // top-left pixel of the first character
+    int scale = 1;     // 1: the font's 8x8; 2: twice as wide and high
     bool bold = false;
-    int row = 0, col = 0;  // the text cell it is placed in (from 0): the first character's
+    int row = 0, col = 0;          // the text cell it is placed in (from 0): the first character's
     std::vector<FoundChar> chars;  // blanks between words are code 32
     int width() const { return static_cast<int>(chars.size()) * 8 * scale; }
     int height() const { return 8 * scale; }

@@ -230,9 +230,7 @@ public:
     }
 
 private:
-    void add_key(std::string text) {
-        pacer_.add_key(std::move(text));
-    }
+    void add_key(std::string text) { pacer_.add_key(std::move(text)); }
 
     // The screen's text beside the canvas: the rows when they change, and
     // the moment they have settled.
@@ -258,7 +256,9 @@ private:
     }
 
     // Waiting with nothing to show or play (see idle_lead_ms).
-    bool idle() const { return still_frames_ >= idle_after_frames && !pacer_.keys_waiting() && (!synth_ || synth_->silent()); }
+    bool idle() const {
+        return still_frames_ >= idle_after_frames && !pacer_.keys_waiting() && (!synth_ || synth_->silent());
+    }
 
     // Waits until real time has caught up with now_ms.
     void catch_up(double now_ms) {
@@ -313,11 +313,11 @@ private:
 
     BrowserOptions options_;
     Pacer pacer_{emscripten_get_now};  // real time, and the keys waiting for the program
-    double last_yield_ = 0;  // when the page last had its event loop
-    double now_ms_ = 0;      // the virtual time last heard of
+    double last_yield_ = 0;            // when the page last had its event loop
+    double now_ms_ = 0;                // the virtual time last heard of
 
     bool have_shown_ = false;
-    int still_frames_ = 0;   // frames presented unchanged since the last change
+    int still_frames_ = 0;  // frames presented unchanged since the last change
     std::vector<std::uint8_t> rgba_;
 
     ScreenRowsFeed text_{text_settle_frames, text_read_frames};

@@ -13,7 +13,7 @@ using pc_keyboard::Press;
 
 // The index in keys::nav_keys of a grey navigation key, or -1.
 int grey_nav(std::string_view code) {
-    constexpr std::string_view order[] = {"Home", "ArrowUp", "PageUp",   "ArrowLeft", "ArrowRight",
+    constexpr std::string_view order[] = {"Home", "ArrowUp",   "PageUp",   "ArrowLeft", "ArrowRight",
                                           "End",  "ArrowDown", "PageDown", "Insert",    "Delete"};
     for (std::size_t i = 0; i < std::size(order); ++i) {
         if (order[i] == code) return static_cast<int>(i);
@@ -47,9 +47,9 @@ char us_character(std::string_view code) {
     }
     if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
     constexpr std::pair<std::string_view, char> others[] = {
-        {"Space", ' '},  {"Minus", '-'},     {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'},
-        {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'}, {"Comma", ','},
-        {"Period", '.'}, {"Slash", '/'}, {"IntlBackslash", '\\'},
+        {"Space", ' '},      {"Minus", '-'},     {"Equal", '='},          {"BracketLeft", '['}, {"BracketRight", ']'},
+        {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''},         {"Backquote", '`'},   {"Comma", ','},
+        {"Period", '.'},     {"Slash", '/'},     {"IntlBackslash", '\\'},
     };
     for (const auto& [name, ch] : others) {
         if (name == code) return ch;

@@ -15,8 +15,8 @@ namespace console {
 
 // One keydown as the page reports it.
 struct PageKey {
-    std::string code;        // KeyboardEvent.code: "KeyA", "Numpad7", "F1", "AltRight"
-    std::string key;         // KeyboardEvent.key: "a", "A", "é", "Home", "Dead"
+    std::string code;  // KeyboardEvent.code: "KeyA", "Numpad7", "F1", "AltRight"
+    std::string key;   // KeyboardEvent.key: "a", "A", "é", "Home", "Dead"
     bool shift = false;
     bool ctrl = false;
     bool left_alt = false;   // Alt held, and which one
@@ -43,9 +43,9 @@ std::string page_key_text(const PageKey& key);
 class PageKeyTranslator {
 public:
     struct Down {
-        std::string text;     // the key text, "" for none
+        std::string text;                         // the key text, "" for none
         PageCommand command = PageCommand::none;  // a key the page keeps for itself
-        bool handled = false; // the page takes the press from the browser
+        bool handled = false;                     // the page takes the press from the browser
     };
     // A keydown with the event's modifiers; alt_graph: the AltGraph modifier state.
     Down key_down(PageKey key, bool alt, bool alt_graph, bool repeat);

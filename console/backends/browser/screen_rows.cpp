@@ -136,15 +136,18 @@ bool same_picture(const Frame& a, const Frame& b) {
     }
     std::vector<std::size_t> skip;
     for (const Frame* f : {&a, &b}) {
-        if (f->cursor.row >= 1 && f->cursor.row <= screen_rows_count && f->cursor.col >= 1 && f->cursor.col <= f->columns) {
-            skip.push_back(static_cast<std::size_t>(((f->cursor.row - 1) * 8 + 7) * f->width + (f->cursor.col - 1) * 8));
+        if (f->cursor.row >= 1 && f->cursor.row <= screen_rows_count && f->cursor.col >= 1 &&
+            f->cursor.col <= f->columns) {
+            skip.push_back(
+                static_cast<std::size_t>(((f->cursor.row - 1) * 8 + 7) * f->width + (f->cursor.col - 1) * 8));
         }
     }
     std::size_t from = 0;
     std::sort(skip.begin(), skip.end());
     for (const std::size_t at : skip) {
         if (at < from || at + 8 > a.pixels.size()) continue;
-        if (!std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(from), a.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+        if (!std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(from),
+                        a.pixels.begin() + static_cast<std::ptrdiff_t>(at),
                         b.pixels.begin() + static_cast<std::ptrdiff_t>(from))) {
             return false;
         }

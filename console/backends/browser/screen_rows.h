@@ -74,8 +74,8 @@ private:
     long read_at_ = 0;  // the frame of the last graphics read
     ScreenRows rows_;
     bool have_rows_ = false;
-    int still_ = -1;  // frames since the rows changed; -1 once settled
-    Frame read_;      // the graphics picture last read, the cursor's underline apart
+    int still_ = -1;               // frames since the rows changed; -1 once settled
+    Frame read_;                   // the graphics picture last read, the cursor's underline apart
     std::optional<Frame> unread_;  // a graphics picture changed since, not read yet
 };
 

@@ -11,11 +11,10 @@ using console::utf8_encode;
 
 TEST(Cp437, CodesShowAsTheirCharacters) {
     const std::pair<int, char32_t> cases[] = {
-        {0x00, U' '},      {0x01, U'☺'}, {0x0D, U'♪'}, {0x1F, U'▼'}, {0x20, U' '},
-        {0x41, U'A'},      {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},
-        {0xB0, U'░'},      {0xB3, U'│'}, {0xC4, U'─'}, {0xCE, U'╬'}, {0xDB, U'█'},
-        {0xE0, U'α'},      {0xE1, U'ß'}, {0xE6, U'µ'}, {0xF9, U'∙'}, {0xFA, U'·'},
-        {0xFE, U'■'},      {0xFF, U'\u00A0'},
+        {0x00, U' '}, {0x01, U'☺'}, {0x0D, U'♪'}, {0x1F, U'▼'},      {0x20, U' '}, {0x41, U'A'},
+        {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},      {0xB0, U'░'}, {0xB3, U'│'},
+        {0xC4, U'─'}, {0xCE, U'╬'}, {0xDB, U'█'}, {0xE0, U'α'},      {0xE1, U'ß'}, {0xE6, U'µ'},
+        {0xF9, U'∙'}, {0xFA, U'·'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
     };
     for (auto [code, cp] : cases) {
         EXPECT_EQ(cp437_to_unicode(static_cast<std::uint8_t>(code)), cp) << "code " << code;
@@ -32,10 +31,10 @@ TEST(Cp437, EveryCodeComesBackFromItsCharacter) {
 
 TEST(Cp437, ControlCharactersLookAlikesAndStrangers) {
     const std::pair<char32_t, std::optional<std::uint8_t>> cases[] = {
-        {0x0000, 0x00}, {0x0007, 0x07}, {0x000D, 0x0D}, {0x001B, 0x1B}, {0x001F, 0x1F},
-        {0x007F, 0x7F}, {U'β', 0xE1},   {U'μ', 0xE6},   {U'Ω', 0xEA},   {0x2126, 0xEA},
-        {U'∑', 0xE4},   {U'∈', 0xEE},   {U'∅', 0xED},
-        {U'€', std::nullopt}, {0x0080, std::nullopt}, {U'À', std::nullopt},
+        {0x0000, 0x00},         {0x0007, 0x07},           {0x000D, 0x0D},         {0x001B, 0x1B},
+        {0x001F, 0x1F},         {0x007F, 0x7F},           {U'β', 0xE1},           {U'μ', 0xE6},
+        {U'Ω', 0xEA},           {0x2126, 0xEA},           {U'∑', 0xE4},           {U'∈', 0xEE},
+        {U'∅', 0xED},           {U'€', std::nullopt},     {0x0080, std::nullopt}, {U'À', std::nullopt},
         {0xFFFD, std::nullopt}, {0x110000, std::nullopt},
     };
     for (auto [cp, code] : cases) {
@@ -45,10 +44,15 @@ TEST(Cp437, ControlCharactersLookAlikesAndStrangers) {
 
 TEST(Utf8, EncodesAndDecodesEachLength) {
     const std::pair<char32_t, std::string> cases[] = {
-        {0x00, std::string(1, '\0')}, {U'A', "A"}, {0x7F, "\x7F"},
-        {U'é', "\xC3\xA9"}, {0x7FF, "\xDF\xBF"},
-        {U'─', "\xE2\x94\x80"}, {0xFFFD, "\xEF\xBF\xBD"},
-        {0x1F600, "\xF0\x9F\x98\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x00, std::string(1, '\0')},
+        {U'A', "A"},
+        {0x7F, "\x7F"},
+        {U'é', "\xC3\xA9"},
+        {0x7FF, "\xDF\xBF"},
+        {U'─', "\xE2\x94\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
     };
     for (const auto& [cp, bytes] : cases) {
         EXPECT_EQ(utf8_encode(cp), bytes);

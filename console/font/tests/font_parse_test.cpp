@@ -57,10 +57,10 @@ TEST(FontFile, ReadsPixelsLabelsBlankLinesAndCrlf) {
 TEST(FontFile, RefusesMalformedFilesNamingTheLine) {
     struct Case {
         const char* what;
-        int line;         // line to replace (0: none)
-        std::string text; // its new text
-        int keep_lines;   // cut the file to this many lines (0: keep all)
-        std::string extra;// appended after the last line
+        int line;           // line to replace (0: none)
+        std::string text;   // its new text
+        int keep_lines;     // cut the file to this many lines (0: keep all)
+        std::string extra;  // appended after the last line
         int error_line;
         std::string message;
     };
@@ -73,7 +73,8 @@ TEST(FontFile, RefusesMalformedFilesNamingTheLine) {
         {"bad hex digit", head_line(0x10), "== 0x1G", 0, "", head_line(0x10), "expected \"== 0x10\""},
         {"label glued on", head_line(1), "== 0x01X", 0, "", head_line(1), "a blank must separate"},
         {"glyph cut short", 0, "", row_line(0x10, 3), "", row_line(0x10, 3), "ends inside the glyph of code 0x10"},
-        {"last glyph missing", 0, "", head_line(0xFF) - 1, "", head_line(0xFF) - 1, "ends before the glyph of code 0xFF"},
+        {"last glyph missing", 0, "", head_line(0xFF) - 1, "", head_line(0xFF) - 1,
+         "ends before the glyph of code 0xFF"},
         {"text after the end", 0, "", 0, "\nextra\n", row_line(0xFF, 7) + 2, "unexpected text"},
     };
     for (const auto& c : cases) {

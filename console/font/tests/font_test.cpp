@@ -23,18 +23,16 @@ int lit_pixels(int code) {
     return n;
 }
 
-bool pixel(int code, int x, int y) {
-    return (glyph(code)[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-}
+bool pixel(int code, int x, int y) { return (glyph(code)[static_cast<std::size_t>(y)] >> (7 - x)) & 1; }
 
 }  // namespace
 
 TEST(Font, RowSevenOnlyForDescendersAndCellFillingGraphics) {
     const std::set<int> may_use_row_7 = {
-        1, 2, 8, 10, 11, 13, 23,                      // faces, inverse bullets, male sign, note, arrow on a bar
-        ',', ';', '_', 'g', 'j', 'p', 'q', 'y',      // descenders and the underline
-        0x80, 0x87, 0x98, 0x9F, 0xE6, 0xED,          // Ç ç ÿ ƒ µ φ
-        0xF4, 0xF5,                                  // the integral halves join vertically
+        1,    2,    8,    10,   11,   13,   23,        // faces, inverse bullets, male sign, note, arrow on a bar
+        ',',  ';',  '_',  'g',  'j',  'p',  'q', 'y',  // descenders and the underline
+        0x80, 0x87, 0x98, 0x9F, 0xE6, 0xED,            // Ç ç ÿ ƒ µ φ
+        0xF4, 0xF5,                                    // the integral halves join vertically
     };
     for (int code = 0; code < 256; ++code) {
         if (may_use_row_7.count(code) || (code >= 0xB0 && code <= 0xDF)) continue;  // shades, lines, blocks
@@ -84,7 +82,9 @@ TEST(Font, EveryGlyphButTheBlanksIsDrawnAndUnique) {
 // Lines must meet the lines of the neighbouring cells: on each edge a line
 // piece lights nothing, the middle pixel 3 (single) or pixels 2 and 4 (double).
 TEST(Font, LinePiecesMeetTheirNeighbours) {
-    struct Arms { int code, up, down, left, right; };
+    struct Arms {
+        int code, up, down, left, right;
+    };
     const Arms cases[] = {
         {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
         {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},

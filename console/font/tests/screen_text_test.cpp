@@ -47,7 +47,9 @@ void draw(Frame& f, int x, int y, std::string_view text, Style s) {
             if (s.bold) bits = static_cast<std::uint8_t>(bits | (bits >> 1));
             for (int b = 0; b < 8; ++b) {
                 const bool lit = bits & (0x80 >> b);
-                if (lit || s.bg >= 0) fill(f, x + b * s.scale, y + r * s.scale, s.scale, s.scale, lit ? s.fg : static_cast<std::uint8_t>(s.bg));
+                if (lit || s.bg >= 0)
+                    fill(f, x + b * s.scale, y + r * s.scale, s.scale, s.scale,
+                         lit ? s.fg : static_cast<std::uint8_t>(s.bg));
             }
         }
         x += 8 * s.scale;
@@ -67,32 +69,85 @@ TEST(ScreenText, GraphicsTextIsFoundInAnyColoursPlaceSizeAndInReverse) {
         FoundChar first;  // the first character as found
     };
     const std::vector<Case> cases = {
-        {"on the grid, 640", 640, 0, [](Frame& f) { draw(f, 8, 16, "Hello there", {1}); }, 2, 1, "Hello there", {'H', 1, 0}},
-        {"any colours, 320", 320, 4, [](Frame& f) { draw(f, 16, 40, "Score 17", {14}); }, 5, 2, "Score 17", {'S', 14, 4}},
-        {"on its own ground", 320, 1, [](Frame& f) { draw(f, 0, 0, "ab", {2, 3}); }, 0, 0, "ab", {'a', 2, 3, true}},  // darker than its ground
+        {"on the grid, 640",
+         640,
+         0,
+         [](Frame& f) { draw(f, 8, 16, "Hello there", {1}); },
+         2,
+         1,
+         "Hello there",
+         {'H', 1, 0}},
+        {"any colours, 320",
+         320,
+         4,
+         [](Frame& f) { draw(f, 16, 40, "Score 17", {14}); },
+         5,
+         2,
+         "Score 17",
+         {'S', 14, 4}},
+        {"on its own ground",
+         320,
+         1,
+         [](Frame& f) {
+             draw(f, 0, 0, "ab", {2, 3});
+         },
+         0,
+         0,
+         "ab",
+         {'a', 2, 3, true}},  // darker than its ground
         {"three pixels low", 640, 0, [](Frame& f) { draw(f, 8, 19, "below", {1}); }, 2, 1, "below", {'b', 1, 0}},
-        {"off the columns too", 320, 0, [](Frame& f) { draw(f, 19, 36, "scroll it", {15}); }, 5, 2, "scroll it", {'s', 15, 0}},
-        {"dark in a light box", 320, 0,
+        {"off the columns too",
+         320,
+         0,
+         [](Frame& f) { draw(f, 19, 36, "scroll it", {15}); },
+         5,
+         2,
+         "scroll it",
+         {'s', 15, 0}},
+        {"dark in a light box",
+         320,
+         0,
          [](Frame& f) {
              fill(f, 16, 46, 38, 10, 15);
              draw(f, 19, 47, "Home", {0});
          },
-         6, 2, "Home", {'H', 0, 15, true}},
-        {"one letter in a box, bold", 320, 0,
+         6,
+         2,
+         "Home",
+         {'H', 0, 15, true}},
+        {"one letter in a box, bold",
+         320,
+         0,
          [](Frame& f) {
              fill(f, 8, 126, 16, 11, 2);
              draw(f, 12, 128, "a", {3, -1, 1, true});
              draw(f, 32, 128, "idiot", {3});
          },
-         16, 1, "a  idiot", {'a', 3, 2}},
-        {"against a wall", 320, 0,
+         16,
+         1,
+         "a  idiot",
+         {'a', 3, 2}},
+        {"against a wall",
+         320,
+         0,
          [](Frame& f) {
              fill(f, 136, 150, 1, 50, 15);
              draw(f, 136, 192, "start", {15});
          },
-         24, 17, "start", {'s', 15, 0}},
-        {"twice the size, bold", 320, 2,
-         [](Frame& f) { draw(f, 8, 1, "ZORB", {3, -1, 2, true}); }, 1, 1, "ZORB", {'Z', 3, 2}},
+         24,
+         17,
+         "start",
+         {'s', 15, 0}},
+        {"twice the size, bold",
+         320,
+         2,
+         [](Frame& f) {
+             draw(f, 8, 1, "ZORB", {3, -1, 2, true});
+         },
+         1,
+         1,
+         "ZORB",
+         {'Z', 3, 2}},
     };
     for (const Case& c : cases) {
         Frame f = graphics(c.width, c.ground);
@@ -192,7 +247,11 @@ TEST(ScreenText, MarksTheOneChoiceOnABarOrBesideAPointer) {
 
     EXPECT_EQ(text(choices, 0, 10).selected_row(), -1);  // nothing stands out
 
-    t = text({{3, "red \x11" "F"}, {5, "blue"}}, 0, -1);
+    t = text({{3,
+               "red \x11"
+               "F"},
+              {5, "blue"}},
+             0, -1);
     ASSERT_EQ(t.marks.size(), 1u);
     EXPECT_EQ(t.marks[0], (Mark{Mark::Kind::pointer, 3, 8, 1}));
     EXPECT_EQ(t.selected_row(), 3);

@@ -35,24 +35,42 @@ std::vector<Place> places() {
     static const char* fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int i = 0; i < 12; ++i) p.push_back({static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i), fkeys[i], fkeys[i]});
     const Place others[] = {
-        {SDL_SCANCODE_SPACE, "Space", ""},          {SDL_SCANCODE_MINUS, "Minus", ""},
-        {SDL_SCANCODE_EQUALS, "Equal", ""},         {SDL_SCANCODE_LEFTBRACKET, "BracketLeft", ""},
-        {SDL_SCANCODE_RIGHTBRACKET, "BracketRight", ""}, {SDL_SCANCODE_BACKSLASH, "Backslash", ""},
-        {SDL_SCANCODE_SEMICOLON, "Semicolon", ""},  {SDL_SCANCODE_APOSTROPHE, "Quote", ""},
-        {SDL_SCANCODE_GRAVE, "Backquote", ""},      {SDL_SCANCODE_COMMA, "Comma", ""},
-        {SDL_SCANCODE_PERIOD, "Period", ""},        {SDL_SCANCODE_SLASH, "Slash", ""},
-        {SDL_SCANCODE_ESCAPE, "Escape", "Escape"},  {SDL_SCANCODE_RETURN, "Enter", "Enter"},
-        {SDL_SCANCODE_TAB, "Tab", "Tab"},           {SDL_SCANCODE_BACKSPACE, "Backspace", "Backspace"},
-        {SDL_SCANCODE_HOME, "Home", "Home"},        {SDL_SCANCODE_END, "End", "End"},
-        {SDL_SCANCODE_UP, "ArrowUp", "ArrowUp"},    {SDL_SCANCODE_DOWN, "ArrowDown", "ArrowDown"},
-        {SDL_SCANCODE_LEFT, "ArrowLeft", "ArrowLeft"}, {SDL_SCANCODE_RIGHT, "ArrowRight", "ArrowRight"},
-        {SDL_SCANCODE_PAGEUP, "PageUp", "PageUp"},  {SDL_SCANCODE_PAGEDOWN, "PageDown", "PageDown"},
-        {SDL_SCANCODE_INSERT, "Insert", "Insert"},  {SDL_SCANCODE_DELETE, "Delete", "Delete"},
-        {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide", ""}, {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply", ""},
-        {SDL_SCANCODE_KP_MINUS, "NumpadSubtract", ""}, {SDL_SCANCODE_KP_PLUS, "NumpadAdd", ""},
-        {SDL_SCANCODE_KP_ENTER, "NumpadEnter", "Enter"}, {SDL_SCANCODE_LSHIFT, "ShiftLeft", "Shift"},
-        {SDL_SCANCODE_LCTRL, "ControlLeft", "Control"}, {SDL_SCANCODE_CAPSLOCK, "CapsLock", "CapsLock"},
-        {SDL_SCANCODE_PRINTSCREEN, "PrintScreen", "PrintScreen"}, {SDL_SCANCODE_F13, "F13", "F13"},
+        {SDL_SCANCODE_SPACE, "Space", ""},
+        {SDL_SCANCODE_MINUS, "Minus", ""},
+        {SDL_SCANCODE_EQUALS, "Equal", ""},
+        {SDL_SCANCODE_LEFTBRACKET, "BracketLeft", ""},
+        {SDL_SCANCODE_RIGHTBRACKET, "BracketRight", ""},
+        {SDL_SCANCODE_BACKSLASH, "Backslash", ""},
+        {SDL_SCANCODE_SEMICOLON, "Semicolon", ""},
+        {SDL_SCANCODE_APOSTROPHE, "Quote", ""},
+        {SDL_SCANCODE_GRAVE, "Backquote", ""},
+        {SDL_SCANCODE_COMMA, "Comma", ""},
+        {SDL_SCANCODE_PERIOD, "Period", ""},
+        {SDL_SCANCODE_SLASH, "Slash", ""},
+        {SDL_SCANCODE_ESCAPE, "Escape", "Escape"},
+        {SDL_SCANCODE_RETURN, "Enter", "Enter"},
+        {SDL_SCANCODE_TAB, "Tab", "Tab"},
+        {SDL_SCANCODE_BACKSPACE, "Backspace", "Backspace"},
+        {SDL_SCANCODE_HOME, "Home", "Home"},
+        {SDL_SCANCODE_END, "End", "End"},
+        {SDL_SCANCODE_UP, "ArrowUp", "ArrowUp"},
+        {SDL_SCANCODE_DOWN, "ArrowDown", "ArrowDown"},
+        {SDL_SCANCODE_LEFT, "ArrowLeft", "ArrowLeft"},
+        {SDL_SCANCODE_RIGHT, "ArrowRight", "ArrowRight"},
+        {SDL_SCANCODE_PAGEUP, "PageUp", "PageUp"},
+        {SDL_SCANCODE_PAGEDOWN, "PageDown", "PageDown"},
+        {SDL_SCANCODE_INSERT, "Insert", "Insert"},
+        {SDL_SCANCODE_DELETE, "Delete", "Delete"},
+        {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide", ""},
+        {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply", ""},
+        {SDL_SCANCODE_KP_MINUS, "NumpadSubtract", ""},
+        {SDL_SCANCODE_KP_PLUS, "NumpadAdd", ""},
+        {SDL_SCANCODE_KP_ENTER, "NumpadEnter", "Enter"},
+        {SDL_SCANCODE_LSHIFT, "ShiftLeft", "Shift"},
+        {SDL_SCANCODE_LCTRL, "ControlLeft", "Control"},
+        {SDL_SCANCODE_CAPSLOCK, "CapsLock", "CapsLock"},
+        {SDL_SCANCODE_PRINTSCREEN, "PrintScreen", "PrintScreen"},
+        {SDL_SCANCODE_F13, "F13", "F13"},
     };
     p.insert(p.end(), std::begin(others), std::end(others));
     return p;
@@ -66,11 +84,16 @@ struct KeypadPlace {
     const char* name;
 };
 const KeypadPlace keypad[] = {
-    {SDL_SCANCODE_KP_0, "Numpad0", "0", "Insert"},    {SDL_SCANCODE_KP_1, "Numpad1", "1", "End"},
-    {SDL_SCANCODE_KP_2, "Numpad2", "2", "ArrowDown"}, {SDL_SCANCODE_KP_3, "Numpad3", "3", "PageDown"},
-    {SDL_SCANCODE_KP_4, "Numpad4", "4", "ArrowLeft"}, {SDL_SCANCODE_KP_5, "Numpad5", "5", "Clear"},
-    {SDL_SCANCODE_KP_6, "Numpad6", "6", "ArrowRight"}, {SDL_SCANCODE_KP_7, "Numpad7", "7", "Home"},
-    {SDL_SCANCODE_KP_8, "Numpad8", "8", "ArrowUp"},   {SDL_SCANCODE_KP_9, "Numpad9", "9", "PageUp"},
+    {SDL_SCANCODE_KP_0, "Numpad0", "0", "Insert"},
+    {SDL_SCANCODE_KP_1, "Numpad1", "1", "End"},
+    {SDL_SCANCODE_KP_2, "Numpad2", "2", "ArrowDown"},
+    {SDL_SCANCODE_KP_3, "Numpad3", "3", "PageDown"},
+    {SDL_SCANCODE_KP_4, "Numpad4", "4", "ArrowLeft"},
+    {SDL_SCANCODE_KP_5, "Numpad5", "5", "Clear"},
+    {SDL_SCANCODE_KP_6, "Numpad6", "6", "ArrowRight"},
+    {SDL_SCANCODE_KP_7, "Numpad7", "7", "Home"},
+    {SDL_SCANCODE_KP_8, "Numpad8", "8", "ArrowUp"},
+    {SDL_SCANCODE_KP_9, "Numpad9", "9", "PageUp"},
     {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal", ".", "Delete"},
 };
 
@@ -92,7 +115,8 @@ struct Held {
 std::vector<Held> every_combination() {
     std::vector<Held> out;
     for (int bits = 0; bits < 64; ++bits) {
-        out.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0});
+        out.push_back(
+            {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0});
     }
     return out;
 }
@@ -117,7 +141,8 @@ TEST(PageKeyMap, EveryKeyWithEveryModifierGivesWhatTheWindowGives) {
             const char typed = h.shift ? shifted_us(us) : us;
             const PageKey key = page_key(p.code, types ? std::string(1, typed) : p.name, h);
             ASSERT_EQ(page_key_text(key), window_text(down, typed)) << p.code << " mods " << h.mods();
-            ASSERT_EQ(page_command(key) == PageCommand::toggle_fullscreen, window_command(down) == WindowCommand::toggle_fullscreen)
+            ASSERT_EQ(page_command(key) == PageCommand::toggle_fullscreen,
+                      window_command(down) == WindowCommand::toggle_fullscreen)
                 << p.code << " mods " << h.mods();
             ASSERT_EQ(page_command(key) == PageCommand::toggle_mute, window_command(down) == WindowCommand::toggle_mute)
                 << p.code << " mods " << h.mods();
@@ -148,12 +173,23 @@ const LayoutCase layout_cases[] = {
     {"sharp s", {"Minus", "\xC3\x9F"}, {SDL_SCANCODE_MINUS, '-', KMOD_NONE}, U'\u00DF', chr(225)},
     {"euro has no code", {"KeyE", "\xE2\x82\xAC"}, {SDL_SCANCODE_E, 'e', KMOD_NONE}, U'\u20AC', ""},
     {"Ctrl and the key labelled A on AZERTY", {"KeyQ", "a", false, true}, {SDL_SCANCODE_Q, 'a', KMOD_LCTRL}, 0, chr(1)},
-    {"Alt and the key labelled A on AZERTY", {"KeyQ", "a", false, false, true}, {SDL_SCANCODE_Q, 'a', KMOD_LALT}, 0, ext(30)},
-    {"Ctrl and a Cyrillic letter: its place", {"KeyC", "\xD1\x81", false, true}, {SDL_SCANCODE_C, 0x0441, KMOD_LCTRL}, 0, chr(3)},
+    {"Alt and the key labelled A on AZERTY",
+     {"KeyQ", "a", false, false, true},
+     {SDL_SCANCODE_Q, 'a', KMOD_LALT},
+     0,
+     ext(30)},
+    {"Ctrl and a Cyrillic letter: its place",
+     {"KeyC", "\xD1\x81", false, true},
+     {SDL_SCANCODE_C, 0x0441, KMOD_LCTRL},
+     0,
+     chr(3)},
     {"AltGr makes @", {"KeyQ", "@", false, false, false, true}, {SDL_SCANCODE_Q, 'q', KMOD_RALT}, U'@', "@"},
     {"AltGr makes a brace", {"Digit7", "{", false, false, false, true}, {SDL_SCANCODE_7, '7', KMOD_RALT}, U'{', "{"},
-    {"AltGr makes a character without a code", {"KeyE", "\xE2\x82\xAC", false, false, false, true},
-     {SDL_SCANCODE_E, 'e', KMOD_RALT}, U'\u20AC', ""},
+    {"AltGr makes a character without a code",
+     {"KeyE", "\xE2\x82\xAC", false, false, false, true},
+     {SDL_SCANCODE_E, 'e', KMOD_RALT},
+     U'\u20AC',
+     ""},
     {"shifted symbol of the layout", {"Digit7", "/", true}, {SDL_SCANCODE_7, '7', KMOD_LSHIFT}, U'/', "/"},
 };
 
@@ -194,32 +230,51 @@ TEST(PageKeyMap, EventSequences) {
         {"Alt and keypad 1 3 0 gives code 130 on release",
          {D("AltLeft", "Alt", true), D("Numpad1", "1", true), D("Numpad3", "3", true), D("Numpad0", "0", true),
           U("Numpad0"), U("AltLeft")},
-         {chr(130)}, 4},
+         {chr(130)},
+         4},
         {"Alt-keypad codes count modulo 256",
-         {D("AltLeft", "Alt", true), D("Numpad3", "3", true), D("Numpad0", "0", true), D("Numpad0", "0", true), U("AltLeft")},
-         {chr(44)}, 4},
+         {D("AltLeft", "Alt", true), D("Numpad3", "3", true), D("Numpad0", "0", true), D("Numpad0", "0", true),
+          U("AltLeft")},
+         {chr(44)},
+         4},
         {"Alt-keypad with Num Lock off",
          {D("AltLeft", "Alt", true), D("Numpad6", "ArrowRight", true), D("Numpad5", "Clear", true), U("AltLeft")},
-         {"A"}, 3},
+         {"A"},
+         3},
         {"a held keypad digit counts once",
-         {D("AltLeft", "Alt", true), D("Numpad6", "6", true), Rep("Numpad6", "6", true), D("Numpad5", "5", true), U("AltLeft")},
-         {"A"}, 4},
+         {D("AltLeft", "Alt", true), D("Numpad6", "6", true), Rep("Numpad6", "6", true), D("Numpad5", "5", true),
+          U("AltLeft")},
+         {"A"},
+         4},
         {"the right Alt works the keypad too",
-         {D("AltRight", "Alt", true), D("Numpad6", "6", true), D("Numpad5", "5", true), U("AltRight")}, {"A"}, 3},
+         {D("AltRight", "Alt", true), D("Numpad6", "6", true), D("Numpad5", "5", true), U("AltRight")},
+         {"A"},
+         3},
         {"code 0 gives nothing", {D("AltLeft", "Alt", true), D("Numpad0", "0", true), U("AltLeft")}, {}, 2},
         {"Alt released without digits gives nothing", {D("AltLeft", "Alt", true), U("AltLeft")}, {}, 1},
         {"focus lost in the middle forgets the code",
-         {D("AltLeft", "Alt", true), D("Numpad6", "6", true), Reset(), U("AltLeft")}, {}, 2},
-        {"Alt-= and Alt-F4", {D("AltLeft", "Alt", true), D("Equal", "=", true), D("F4", "F4", true)}, {ext(131), ext(107)}, 3},
+         {D("AltLeft", "Alt", true), D("Numpad6", "6", true), Reset(), U("AltLeft")},
+         {},
+         2},
+        {"Alt-= and Alt-F4",
+         {D("AltLeft", "Alt", true), D("Equal", "=", true), D("F4", "F4", true)},
+         {ext(131), ext(107)},
+         3},
         {"a right Alt on a US layout is Alt", {D("AltRight", "Alt", true), D("KeyQ", "q", true)}, {ext(16)}, 2},
         {"an Alt released outside the page", {D("AltLeft", "Alt", true), D("KeyQ", "q", false)}, {"q"}, 2},
         {"arrows repeat", {D("ArrowUp", "ArrowUp"), Rep("ArrowUp", "ArrowUp")}, {ext(72), ext(72)}, 2},
-        {"Alt+Enter and F12 are the page's", {D("AltLeft", "Alt", true), D("Enter", "Enter", true), U("AltLeft"), D("F12", "F12")},
-         {}, 3},
+        {"Alt+Enter and F12 are the page's",
+         {D("AltLeft", "Alt", true), D("Enter", "Enter", true), U("AltLeft"), D("F12", "F12")},
+         {},
+         3},
         {"Ctrl-] leaves the screen: no key, and Tab stays the program's",
-         {D("ControlLeft", "Control"), {Event::down, "BracketRight", "]", false, false, true}, D("Tab", "Tab")}, {chr(9)}, 2},
+         {D("ControlLeft", "Control"), {Event::down, "BracketRight", "]", false, false, true}, D("Tab", "Tab")},
+         {chr(9)},
+         2},
         {"a modifier alone and the desktop's keys go to the browser",
-         {D("ShiftLeft", "Shift"), {Event::down, "MetaLeft", "Meta"}}, {}, 0},
+         {D("ShiftLeft", "Shift"), {Event::down, "MetaLeft", "Meta"}},
+         {},
+         0},
     };
     for (const SequenceCase& c : cases) {
         PageKeyTranslator t;

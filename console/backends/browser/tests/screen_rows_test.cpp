@@ -25,7 +25,8 @@ Frame text_frame(int cols = 80) {
 // Writes text at row r, column c (both from 1) in fg on bg.
 void put(Frame& f, int r, int c, const std::string& text, std::uint8_t fg = 7, std::uint8_t bg = 0) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        f.cells[static_cast<std::size_t>((r - 1) * f.columns + c - 1) + i] = {static_cast<std::uint8_t>(text[i]), fg, bg, false};
+        f.cells[static_cast<std::size_t>((r - 1) * f.columns + c - 1) + i] = {static_cast<std::uint8_t>(text[i]), fg,
+                                                                              bg, false};
     }
 }
 
@@ -42,7 +43,8 @@ Frame graphics_frame(int width) {
 void draw(Frame& f, int r, int c, int code, std::uint8_t fg, std::uint8_t bg = 0) {
     for (int line = 0; line < 8; ++line) {
         for (int b = 0; b < 8; ++b) {
-            const bool on = (font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(line)] & (0x80 >> b)) != 0;
+            const bool on =
+                (font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(line)] & (0x80 >> b)) != 0;
             f.pixels[static_cast<std::size_t>(((r - 1) * 8 + line) * f.width + (c - 1) * 8 + b)] = on ? fg : bg;
         }
     }
@@ -53,10 +55,13 @@ std::uint32_t row_bit(int r) { return 1u << (r - 1); }
 TEST(ScreenRows, TextModeRowsAreTheDumpsRows) {
     Frame f = text_frame(80);
     put(f, 1, 3, "Question #  1");
-    put(f, 2, 1, "caf\x82 \xdb\x10");         // code page 437: é, a full block, a pointer
-    put(f, 3, 1, std::string("a\0b\xff" "c", 5));  // 0 and 255 show as blanks
-    put(f, 4, 5, "x   ");                       // trailing blanks are dropped
-    put(f, 25, 80, "z");                        // the last cell counts
+    put(f, 2, 1, "caf\x82 \xdb\x10");  // code page 437: é, a full block, a pointer
+    put(f, 3, 1,
+        std::string("a\0b\xff"
+                    "c",
+                    5));   // 0 and 255 show as blanks
+    put(f, 4, 5, "x   ");  // trailing blanks are dropped
+    put(f, 25, 80, "z");   // the last cell counts
     put(f, 6, 1, "hid");
     f.cells[static_cast<std::size_t>(5 * 80 + 1)].fg = 0;  // a blinking cell in its hidden phase
     const ScreenRows rows = screen_rows(f);
@@ -94,17 +99,49 @@ TEST(ScreenRows, AnItemOfAListMarkedWithAPointerOrReverseVideoIsTheChoice) {
     };
     const Case cases[] = {
         {"nothing marked", [](Frame&) {}, 0},
-        {"a pointer", [](Frame& f) { put(f, 11, 34, "\x11" "F"); }, row_bit(11)},
-        {"two pointers", [](Frame& f) { put(f, 9, 34, "\x11" "B"); put(f, 15, 34, "\x10"); }, row_bit(9) | row_bit(15)},
-        {"three pointers: a style", [](Frame& f) { for (int r : {9, 11, 13}) put(f, r, 34, "\x10"); }, 0},
+        {"a pointer",
+         [](Frame& f) {
+             put(f, 11, 34,
+                 "\x11"
+                 "F");
+         },
+         row_bit(11)},
+        {"two pointers",
+         [](Frame& f) {
+             put(f, 9, 34,
+                 "\x11"
+                 "B");
+             put(f, 15, 34, "\x10");
+         },
+         row_bit(9) | row_bit(15)},
+        {"three pointers: a style",
+         [](Frame& f) {
+             for (int r : {9, 11, 13}) put(f, r, 34, "\x10");
+         },
+         0},
         {"dark text on a light bar", [](Frame& f) { put(f, 15, 27, "FOUR", 0, 11); }, row_bit(15)},
         {"light text on a dark bar is no reverse", [](Frame& f) { put(f, 15, 27, "four", 15, 1); }, 0},
         {"blocks on a light bar are no text", [](Frame& f) { put(f, 13, 27, "\xdb\xdb", 0, 7); }, 0},
-        {"reverse on every item: a style", [](Frame& f) { for (int r = 9; r <= 15; r += 2) put(f, r, 24, "X", 0, 7); }, 0},
+        {"reverse on every item: a style",
+         [](Frame& f) {
+             for (int r = 9; r <= 15; r += 2) put(f, r, 24, "X", 0, 7);
+         },
+         0},
         {"a mark outside the list selects nothing",
-         [](Frame& f) { put(f, 21, 35, "WRONG", 0, 11); put(f, 1, 31, "TITLE BAND", 0, 7); }, 0},
+         [](Frame& f) {
+             put(f, 21, 35, "WRONG", 0, 11);
+             put(f, 1, 31, "TITLE BAND", 0, 7);
+         },
+         0},
         {"a pointer wins over reverse video",
-         [](Frame& f) { put(f, 9, 30, "\x11" "F"); put(f, 11, 27, "TWO", 0, 7); put(f, 13, 27, "THREE", 0, 7); put(f, 15, 27, "FOUR", 0, 7); },
+         [](Frame& f) {
+             put(f, 9, 30,
+                 "\x11"
+                 "F");
+             put(f, 11, 27, "TWO", 0, 7);
+             put(f, 13, 27, "THREE", 0, 7);
+             put(f, 15, 27, "FOUR", 0, 7);
+         },
          row_bit(9)},
     };
     for (const Case& c : cases) {
@@ -190,11 +227,15 @@ TEST(ScreenRowsFeed, SaysWhenTheRowsChangedAndWhenTheyHaveSettled) {
     EXPECT_TRUE(feed.frame(f, false).settled);
     // A selection that moves is a change.
     Frame list = list_frame();
-    put(list, 9, 30, "\x11" "F");
+    put(list, 9, 30,
+        "\x11"
+        "F");
     EXPECT_TRUE(feed.frame(list, true).changed);
     EXPECT_EQ(feed.rows().selected, row_bit(9));
     put(list, 9, 30, "  ");
-    put(list, 11, 30, "\x11" "F");
+    put(list, 11, 30,
+        "\x11"
+        "F");
     EXPECT_TRUE(feed.frame(list, true).changed);
     EXPECT_EQ(feed.rows().selected, row_bit(11));
 }
