@@ -4,13 +4,17 @@
 # exact command when neither is possible.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten binaryen chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian"
+PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb zlib1g-dev libfmt-dev emscripten binaryen chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian \
+    orca at-spi2-core speech-dispatcher dbus dbus-x11 xterm x11-utils imagemagick glslang-tools libgl1-mesa-dri libgl-dev libgles-dev mesa-utils \
+    firefox-esr webkit2gtk-driver"
 
-# The page tests' npm packages (axe-core, test-only), as web/tests/package-lock.json pins them.
+# The page tests' npm packages (test-only: axe-core, Lighthouse, puppeteer-core), as
+# web/tests/package-lock.json pins them; installed again when the lock file changed.
 dir="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -e "$dir/web/tests/node_modules/axe-core/axe.min.js" ]; then
+if ! cmp -s "$dir/web/tests/package-lock.json" "$dir/web/tests/node_modules/.zorblatt-lock" 2>/dev/null; then
     if command -v npm >/dev/null 2>&1; then
-        (cd "$dir/web/tests" && npm ci --no-audit --no-fund --loglevel=error)
+        (cd "$dir/web/tests" && npm ci --no-audit --no-fund --loglevel=error &&
+            cp package-lock.json node_modules/.zorblatt-lock)
     else
         echo "The page's tests need npm (with Node.js) to install axe-core in web/tests." >&2
     fi
