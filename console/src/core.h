@@ -169,9 +169,6 @@ private:
 // and the harness go through the front door, front_door.h).
 Core& core_of(Console& con);
 
-// "cannot write the WHAT PATH: REASON", the reason from errno when it has one.
-std::string write_failure(std::string_view what, const std::string& path, int error);
-
 // Writes a frame as a PNG at one pixel per mode pixel; "" or the reason it
 // did not.
 std::string write_png(const std::string& path, const Frame& frame);

@@ -3,15 +3,7 @@
 #include "core.h"
 #include "output_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace console {
-
-std::string write_failure(std::string_view what, const std::string& path, int error) {
-    return "cannot write the " + std::string(what) + " " + path + ": " +
-           (error != 0 ? std::strerror(error) : "the write failed");
-}
 
 std::optional<std::string> Core::write_dump(const std::string& prefix) const {
     const std::string text = prefix + ".txt";
