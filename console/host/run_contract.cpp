@@ -48,9 +48,10 @@ Environment process_environment() {
     };
 }
 
-std::variant<RunContract, ContractError> read_run_contract(const Environment& env, bool on_terminal) {
-    RunContract c;
+namespace {
 
+// Which back-end: ZORBLATT_CONSOLE, and for a terminal its form (cells or lines).
+std::optional<ContractError> read_backend(const Environment& env, bool on_terminal, RunContract& c) {
     const std::string kind = value_or(env, "ZORBLATT_CONSOLE", "");
     if (kind.empty() || kind == "window") {
         // A window asked for by name needs a display as much as the default
@@ -85,7 +86,11 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     const std::string term = value_or(env, "TERM", "");
     c.lines = c.kind == RunContract::Kind::terminal &&
               (form == "lines" || (form.empty() && (term.empty() || term == "dumb")));
+    return std::nullopt;
+}
 
+// How the machine behaves: the chain of program starts, the adapter, the sound.
+std::optional<ContractError> read_machine(const Environment& env, RunContract& c) {
     const std::string chain = value_or(env, "ZORBLATT_CHAIN", "follow");
     if (chain != "follow" && chain != "stop") return bad_value("ZORBLATT_CHAIN", "\"follow\" or \"stop\"", chain);
     c.chain_stop = chain == "stop";
@@ -97,7 +102,11 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
 
     const std::string mute = value_or(env, "ZORBLATT_MUTE", "");
     c.mute = !mute.empty() && mute != "0";
+    return std::nullopt;
+}
 
+// The window's size and scaling.
+std::optional<ContractError> read_window(const Environment& env, RunContract& c) {
     if (auto full = env("ZORBLATT_FULLSCREEN"); full && !full->empty()) c.fullscreen = *full != "0";
     if (auto scale = env("ZORBLATT_SCALE"); scale && !scale->empty()) {
         if (!(c.scale = window_scale_value(*scale)))
@@ -107,7 +116,11 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
         if (!(c.scaling = scaling_value(*scaling)))
             return bad_value("ZORBLATT_SCALING", "\"sharp\", \"integer\" or \"nearest\"", *scaling);
     }
+    return std::nullopt;
+}
 
+// What is recorded, replayed and dumped, and how programs are started.
+std::optional<ContractError> read_records_and_starts(const Environment& env, RunContract& c) {
     c.record_path = value_or(env, "ZORBLATT_RECORD", "");
     const std::string scale = value_or(env, "ZORBLATT_RECORD_SCALE", "1");
     auto [end, scale_ec] = std::from_chars(scale.data(), scale.data() + scale.size(), c.record_scale);
@@ -131,6 +144,18 @@ std::variant<RunContract, ContractError> read_run_contract(const Environment& en
     std::size_t resume = 0;
     auto [p, ec] = std::from_chars(pos.data(), pos.data() + pos.size(), resume);
     if (ec == std::errc() && p == pos.data() + pos.size()) c.keys_resume = resume;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<RunContract, ContractError> read_run_contract(const Environment& env, bool on_terminal) {
+    RunContract c;
+    // In this order: the first variable found wrong is the one reported.
+    if (auto error = read_backend(env, on_terminal, c)) return *error;
+    if (auto error = read_machine(env, c)) return *error;
+    if (auto error = read_window(env, c)) return *error;
+    if (auto error = read_records_and_starts(env, c)) return *error;
     return c;
 }
 

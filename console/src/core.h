@@ -128,6 +128,10 @@ private:
     friend std::map<std::string, Snapshot> take_snaps(Console& con);
     friend std::size_t snaps_held(Console& con);
 
+    // The two halves of render: the text mode's cells and the graphics modes' pixels.
+    void render_text(Frame& f, bool for_dump, bool draw_cursor) const;
+    void render_graphics(Frame& f, bool for_dump, bool draw_cursor) const;
+
     Backend& backend;
     ConsoleOptions options;
 

@@ -29,6 +29,33 @@ std::array<std::uint8_t, 4> medium_palette(std::uint8_t mode_control, std::uint8
     return p;
 }
 
+// How a text cell's attribute shows: its colours and whether it is underlined.
+struct CellLook {
+    std::uint8_t fg, bg;
+    bool underline;
+};
+
+CellLook cell_look(std::uint8_t at, bool blink_enabled, bool mono) {
+    CellLook look{static_cast<std::uint8_t>(at & 15),
+                  static_cast<std::uint8_t>(blink_enabled ? (at >> 4) & 7 : (at >> 4) & 15), false};
+    if (!mono) return look;
+    // Monochrome: reverse video for background 7 with black foreground,
+    // underline for foreground 1, bright for bit 3.
+    const bool reverse = ((at >> 4) & 7) == 7 && (at & 7) == 0;
+    const std::uint8_t bright = (at & 8) ? 15 : 7;
+    if ((at & 0x77) == 0) {
+        look.fg = look.bg = 0;
+    } else if (reverse) {
+        look.fg = 0;
+        look.bg = 7;
+    } else {
+        look.underline = (at & 7) == 1;
+        look.fg = bright;
+        look.bg = 0;
+    }
+    return look;
+}
+
 }  // namespace
 
 Frame Core::render(bool for_dump, bool draw_cursor) const {
@@ -38,68 +65,58 @@ Frame Core::render(bool for_dump, bool draw_cursor) const {
     if (cursor_shown && row >= 1 && row <= 25 && col >= 1 && col <= cols) {
         f.cursor = {row, col, cursor_top & 7, cursor_bottom & 7};
     }
-    const bool enabled = (mode_control & 0x08) != 0;
     if (mode == TEXT) {
-        f.width = cols * 8;
-        f.pixels.assign(static_cast<std::size_t>(f.width) * 200, 0);
-        f.border = colour_select & 15;
-        f.cells.assign(static_cast<std::size_t>(cols) * 25, TextCell{32, 0, 0, false});
-        if (!enabled) return f;
-        const bool blink_enabled = (mode_control & 0x20) != 0;
-        const bool blink_visible = for_dump || ((frame_count / blink_toggle_frames) % 2) == 0;
-        const bool cursor_visible =
-            !for_dump && draw_cursor && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0;
-        const std::uint8_t* cells = &memory[text_base()];
-        const bool mono = options.monochrome;
-        for (int r = 0; r < 25; ++r) {
-            for (int c = 0; c < cols; ++c) {
-                const std::uint8_t ch = cells[(r * cols + c) * 2];
-                const std::uint8_t at = cells[(r * cols + c) * 2 + 1];
-                std::uint8_t fgc = at & 15;
-                std::uint8_t bgc = blink_enabled ? (at >> 4) & 7 : (at >> 4) & 15;
-                bool underline = false;
-                if (mono) {
-                    // Monochrome: reverse video for background 7 with black
-                    // foreground, underline for foreground 1, bright for bit 3.
-                    const bool reverse = ((at >> 4) & 7) == 7 && (at & 7) == 0;
-                    const std::uint8_t bright = (at & 8) ? 15 : 7;
-                    if ((at & 0x77) == 0) {
-                        fgc = bgc = 0;
-                    } else if (reverse) {
-                        fgc = 0;
-                        bgc = 7;
-                    } else {
-                        underline = (at & 7) == 1;
-                        fgc = bright;
-                        bgc = 0;
-                    }
+        render_text(f, for_dump, draw_cursor);
+    } else {
+        render_graphics(f, for_dump, draw_cursor);
+    }
+    return f;
+}
+
+void Core::render_text(Frame& f, bool for_dump, bool draw_cursor) const {
+    f.width = cols * 8;
+    f.pixels.assign(static_cast<std::size_t>(f.width) * 200, 0);
+    f.border = colour_select & 15;
+    f.cells.assign(static_cast<std::size_t>(cols) * 25, TextCell{32, 0, 0, false});
+    if ((mode_control & 0x08) == 0) return;  // video disabled
+    const bool blink_enabled = (mode_control & 0x20) != 0;
+    const bool blink_visible = for_dump || ((frame_count / blink_toggle_frames) % 2) == 0;
+    const bool cursor_visible =
+        !for_dump && draw_cursor && cursor_shown && ((frame_count / cursor_toggle_frames) % 2) == 0;
+    const std::uint8_t* cells = &memory[text_base()];
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const std::uint8_t ch = cells[(r * cols + c) * 2];
+            const std::uint8_t at = cells[(r * cols + c) * 2 + 1];
+            const auto [fgc, bgc, underline] = cell_look(at, blink_enabled, options.monochrome);
+            const bool hidden = blink_enabled && (at & 0x80) && !blink_visible;
+            f.cells[static_cast<std::size_t>(r * cols + c)] = {ch, hidden ? bgc : fgc, bgc, underline};
+            const auto& g = font8x8[ch];
+            for (int line = 0; line < 8; ++line) {
+                std::uint8_t bits = g[static_cast<std::size_t>(line)];
+                if (hidden) bits = 0;
+                if (underline && line == 7) bits = 0xFF;
+                if (cursor_visible && r + 1 == row && c + 1 == col) {
+                    const int top = cursor_top & 7, bottom = cursor_bottom & 7;
+                    const bool on = (cursor_top & 0x20) == 0 &&
+                                    (top <= bottom ? (line >= top && line <= bottom) : (line >= top || line <= bottom));
+                    if (on) bits = 0xFF;
                 }
-                const bool hidden = blink_enabled && (at & 0x80) && !blink_visible;
-                f.cells[static_cast<std::size_t>(r * cols + c)] = {ch, hidden ? bgc : fgc, bgc, underline};
-                const auto& g = font8x8[ch];
-                for (int line = 0; line < 8; ++line) {
-                    std::uint8_t bits = g[static_cast<std::size_t>(line)];
-                    if (hidden) bits = 0;
-                    if (underline && line == 7) bits = 0xFF;
-                    if (cursor_visible && r + 1 == row && c + 1 == col) {
-                        const int top = cursor_top & 7, bottom = cursor_bottom & 7;
-                        const bool on = (cursor_top & 0x20) == 0 && (top <= bottom ? (line >= top && line <= bottom)
-                                                                                   : (line >= top || line <= bottom));
-                        if (on) bits = 0xFF;
-                    }
-                    std::uint8_t* out = &f.pixels[static_cast<std::size_t>((r * 8 + line) * f.width + c * 8)];
-                    for (int b = 0; b < 8; ++b) out[b] = (bits & (0x80 >> b)) ? fgc : bgc;
-                }
+                std::uint8_t* out = &f.pixels[static_cast<std::size_t>((r * 8 + line) * f.width + c * 8)];
+                for (int b = 0; b < 8; ++b) out[b] = (bits & (0x80 >> b)) ? fgc : bgc;
             }
         }
-        return f;
     }
+}
+
+void Core::render_graphics(Frame& f, bool for_dump, bool draw_cursor) const {
+    const bool enabled = (mode_control & 0x08) != 0;
     const std::uint8_t* vram = &memory[cga_base];
     if (mode == GRAPHICS_HIGH) {
         f.width = 640;
         f.border = 0;
         f.pixels.assign(640u * 200u, 0);
-        if (!enabled) return f;
+        if (!enabled) return;
         const std::uint8_t fgc = colour_select & 15;
         for (int y = 0; y < 200; ++y) {
             const std::uint8_t* line = vram + (y & 1) * 8192 + (y >> 1) * 80;
@@ -113,7 +130,7 @@ Frame Core::render(bool for_dump, bool draw_cursor) const {
         f.width = 320;
         f.border = colour_select & 15;
         f.pixels.assign(320u * 200u, 0);
-        if (!enabled) return f;
+        if (!enabled) return;
         const auto pal = medium_palette(mode_control, colour_select);
         for (int y = 0; y < 200; ++y) {
             const std::uint8_t* line = vram + (y & 1) * 8192 + (y >> 1) * 80;
@@ -138,7 +155,6 @@ Frame Core::render(bool for_dump, bool draw_cursor) const {
             f.pixels[static_cast<std::size_t>((row * 8 - 1) * f.width + (col - 1) * cw + x)] = cc;
         }
     }
-    return f;
 }
 
 std::string Core::screen_text() const {

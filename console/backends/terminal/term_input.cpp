@@ -285,34 +285,97 @@ std::size_t utf8_length(unsigned char b) {
 
 enum class Step { done, need_more };
 
-// Parses one key or sequence at s[i]; sets next to the first byte after it.
-Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next, std::vector<InputEvent>& out) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b != 0x1B) {
-        const std::size_t len = utf8_length(b);
-        if (len == 1) {
-            key_event(byte_key(b), out);
-            next = i + 1;
-            return Step::done;
-        }
-        if (len == 0) {  // a stray byte
-            next = i + 1;
-            return Step::done;
-        }
-        if (i + len > s.size()) {
+// A byte other than Esc at s[i]: a control key, an ASCII key, or a UTF-8 character.
+Step parse_plain(std::string_view s, std::size_t i, bool flush, std::size_t& next, std::vector<InputEvent>& out) {
+    const std::size_t len = utf8_length(static_cast<unsigned char>(s[i]));
+    if (len == 1) {
+        key_event(byte_key(static_cast<unsigned char>(s[i])), out);
+        next = i + 1;
+        return Step::done;
+    }
+    if (len == 0) {  // a stray byte
+        next = i + 1;
+        return Step::done;
+    }
+    if (i + len > s.size()) {
+        if (!flush) return Step::need_more;
+        next = s.size();
+        return Step::done;
+    }
+    std::size_t pos = i;
+    if (const auto cp = utf8_decode(s, pos)) {
+        key_event(character(*cp), out);
+        next = pos;
+    } else {
+        next = i + 1;
+    }
+    return Step::done;
+}
+
+// Esc [ or Esc O at s[i], with at least one byte after it: CSI, SS3 or the
+// Linux console's function keys.
+Step parse_csi(std::string_view s, std::size_t i, bool flush, std::size_t& next, std::vector<InputEvent>& out) {
+    if (s[i + 1] == 'O') {  // SS3: F1-F4 and the cursor keys in application mode
+        auto k = letter_key(s[i + 2]);
+        if (s[i + 2] == 'M') k = at(Place::enter);
+        if (k) key_event(*k, out);
+        next = i + 3;
+        return Step::done;
+    }
+    // The Linux console's F1-F5: CSI [ A .. E.
+    if (s[i + 2] == '[') {
+        if (i + 3 >= s.size()) {
             if (!flush) return Step::need_more;
             next = s.size();
             return Step::done;
         }
-        std::size_t pos = i;
-        if (const auto cp = utf8_decode(s, pos)) {
-            key_event(character(*cp), out);
-            next = pos;
-        } else {
-            next = i + 1;
-        }
+        const char f = s[i + 3];
+        if (f >= 'A' && f <= 'E') key_event(fkey(1 + (f - 'A')), out);
+        next = i + 4;
         return Step::done;
     }
+    std::size_t j = i + 2;
+    while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3F) ++j;
+    const std::size_t inter_start = j;
+    while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j;
+    if (j >= s.size()) {
+        if (!flush && j - i < max_sequence) return Step::need_more;
+        next = s.size();
+        return Step::done;
+    }
+    const auto f = static_cast<unsigned char>(s[j]);
+    if (f < 0x40 || f > 0x7E) {  // malformed: dropped up to the odd byte
+        next = j;
+        return Step::done;
+    }
+    csi_event(s.substr(i + 2, inter_start - (i + 2)), s.substr(inter_start, j - inter_start), static_cast<char>(f),
+              out);
+    next = j + 1;
+    return Step::done;
+}
+
+// Esc _ G at s[i]: a graphics protocol reply, up to ST.
+Step parse_graphics_reply(std::string_view s, std::size_t i, bool flush, std::size_t& next,
+                          std::vector<InputEvent>& out) {
+    const std::size_t st = s.find("\x1b\\", i + 3);
+    if (st == std::string_view::npos) {
+        if (!flush && s.size() - i < max_sequence) return Step::need_more;
+        next = s.size();
+        return Step::done;
+    }
+    const std::string_view body = s.substr(i + 3, st - (i + 3));
+    const std::size_t semi = body.find(';');
+    InputEvent e;
+    e.kind = InputEvent::Kind::graphics_reply;
+    e.text = std::string(semi == std::string_view::npos ? std::string_view() : body.substr(semi + 1));
+    out.push_back(std::move(e));
+    next = st + 2;
+    return Step::done;
+}
+
+// Parses one key or sequence at s[i]; sets next to the first byte after it.
+Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next, std::vector<InputEvent>& out) {
+    if (static_cast<unsigned char>(s[i]) != 0x1B) return parse_plain(s, i, flush, next, out);
     // Esc: alone, the start of a sequence, or Alt with the next key.
     if (i + 1 >= s.size()) {
         if (!flush) return Step::need_more;
@@ -322,66 +385,13 @@ Step parse_one(std::string_view s, std::size_t i, bool flush, std::size_t& next,
     }
     const char c = s[i + 1];
     if (c == '[' || c == 'O') {
-        if (i + 2 >= s.size()) {
-            if (!flush) return Step::need_more;
-            key_event(character(static_cast<unsigned char>(c), false, true), out);
-            next = i + 2;
-            return Step::done;
-        }
-        if (c == 'O') {  // SS3: F1-F4 and the cursor keys in application mode
-            auto k = letter_key(s[i + 2]);
-            if (s[i + 2] == 'M') k = at(Place::enter);
-            if (k) key_event(*k, out);
-            next = i + 3;
-            return Step::done;
-        }
-        // The Linux console's F1-F5: CSI [ A .. E.
-        if (s[i + 2] == '[') {
-            if (i + 3 >= s.size()) {
-                if (!flush) return Step::need_more;
-                next = s.size();
-                return Step::done;
-            }
-            const char f = s[i + 3];
-            if (f >= 'A' && f <= 'E') key_event(fkey(1 + (f - 'A')), out);
-            next = i + 4;
-            return Step::done;
-        }
-        std::size_t j = i + 2;
-        while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3F) ++j;
-        const std::size_t inter_start = j;
-        while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j;
-        if (j >= s.size()) {
-            if (!flush && j - i < max_sequence) return Step::need_more;
-            next = s.size();
-            return Step::done;
-        }
-        const auto f = static_cast<unsigned char>(s[j]);
-        if (f < 0x40 || f > 0x7E) {  // malformed: dropped up to the odd byte
-            next = j;
-            return Step::done;
-        }
-        csi_event(s.substr(i + 2, inter_start - (i + 2)), s.substr(inter_start, j - inter_start), static_cast<char>(f),
-                  out);
-        next = j + 1;
+        if (i + 2 < s.size()) return parse_csi(s, i, flush, next, out);
+        if (!flush) return Step::need_more;
+        key_event(character(static_cast<unsigned char>(c), false, true), out);
+        next = i + 2;
         return Step::done;
     }
-    if (c == '_' && i + 2 < s.size() && s[i + 2] == 'G') {  // a graphics protocol reply, up to ST
-        const std::size_t st = s.find("\x1b\\", i + 3);
-        if (st == std::string_view::npos) {
-            if (!flush && s.size() - i < max_sequence) return Step::need_more;
-            next = s.size();
-            return Step::done;
-        }
-        const std::string_view body = s.substr(i + 3, st - (i + 3));
-        const std::size_t semi = body.find(';');
-        InputEvent e;
-        e.kind = InputEvent::Kind::graphics_reply;
-        e.text = std::string(semi == std::string_view::npos ? std::string_view() : body.substr(semi + 1));
-        out.push_back(std::move(e));
-        next = st + 2;
-        return Step::done;
-    }
+    if (c == '_' && i + 2 < s.size() && s[i + 2] == 'G') return parse_graphics_reply(s, i, flush, next, out);
     if (c == '_' && i + 2 >= s.size() && !flush) return Step::need_more;
     if (c == esc) {  // Esc twice: the first one alone
         key_event(at(Place::escape), out);
