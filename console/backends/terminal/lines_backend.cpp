@@ -4,6 +4,7 @@
 #include "screen_text.h"
 #include "term_input.h"
 #include "term_prompt.h"
+#include "term_reader.h"
 #include "term_session.h"
 #include "term_sound.h"
 
@@ -48,7 +49,9 @@ public:
     std::optional<std::string> write_outputs(double now_ms) override;
 
 private:
-    explicit LinesBackend(const LinesOptions& options) : options_(options), writer_(options.pacing) {}
+    explicit LinesBackend(const LinesOptions& options)
+        : options_(options), writer_(options.pacing), keys_from_terminal_(::isatty(options.in_fd) == 1),
+          input_(options.escape_timeout_ms, !keys_from_terminal_) {}
     bool set_up();
     void service_signals();
     void read_frame(double now);
@@ -56,7 +59,6 @@ private:
     void write_line(const std::string& line);
     void read_input();
     void handle_input();
-    void append_pipe_bytes(std::string_view bytes);
     void handle(const term::InputEvent& e);
     void add_key(std::string key);
     void hand_over_pipe_key(InputSink& sink);
@@ -75,12 +77,9 @@ private:
 
     // Input.
     std::unique_ptr<term::Session> session_;  // the terminal the keys come from, if they do
-    bool keys_from_terminal_ = false;
-    std::string inbuf_;
-    double last_input_ms_ = 0;
+    bool keys_from_terminal_;
+    term::InputReader input_;  // a pipe's bytes as lines of text
     std::deque<std::string> pipe_keys_;
-    bool after_cr_ = false;  // the pipe's last byte was a carriage return
-    bool input_ended_ = false;
     std::optional<double> waiting_since_;  // the program waits for a key from a pipe since then
     bool seen_waiting_ = false;            // and a frame has shown the screen it waits with
     bool exhausted_ = false;               // the pipe's keys are used up and the last screen written
@@ -98,7 +97,6 @@ std::unique_ptr<LinesBackend> LinesBackend::open(const LinesOptions& options) {
 }
 
 bool LinesBackend::set_up() {
-    keys_from_terminal_ = ::isatty(options_.in_fd) == 1;
     if (keys_from_terminal_) {
         // Raw keys, put back on every way out; what is written goes out as
         // the terminal's settings have it.
@@ -176,52 +174,26 @@ void LinesBackend::read_frame(double now) {
 // ---------------------------------------------------------------- keys
 
 void LinesBackend::read_input() {
-    if (input_ended_) return;
     // A pipe is read only as far as its keys are wanted.
     const std::size_t chunk = keys_from_terminal_ ? 4096 : 256;
     for (;;) {
         if (!keys_from_terminal_ && pipe_keys_.size() >= pipe_keys_ahead) return;
-        std::string bytes;
-        const long n = term::read_now(options_.in_fd, bytes, chunk);
+        const bool was_ended = input_.ended();
+        const long n = input_.read(options_.in_fd, chunk);
         if (n < 0) {
-            input_ended_ = true;
             // The terminal is gone: the program ends as if its window closed.
             // Keys from elsewhere end the run once they are used up.
-            if (keys_from_terminal_) pacer_.close();
+            if (!was_ended && keys_from_terminal_) pacer_.close();
             return;
         }
         if (n == 0) return;
-        if (keys_from_terminal_) {
-            inbuf_ += bytes;
-        } else {
-            append_pipe_bytes(bytes);
-        }
-        last_input_ms_ = pacer_.now_ms();
         handle_input();
         if (static_cast<std::size_t>(n) < chunk) return;
     }
 }
 
-// A pipe's keys are lines of text: a line feed, or a carriage return and a
-// line feed, is Enter, as a carriage return is (a terminal's Enter); a
-// terminal would send a line feed for Ctrl-J.
-void LinesBackend::append_pipe_bytes(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (c == '\n' && after_cr_) {
-            after_cr_ = false;
-            continue;
-        }
-        after_cr_ = c == '\r';
-        inbuf_ += c == '\n' ? '\r' : c;
-    }
-}
-
 void LinesBackend::handle_input() {
-    if (inbuf_.empty()) return;
-    const bool flush = input_ended_ || pacer_.now_ms() >= last_input_ms_ + options_.escape_timeout_ms;
-    const term::ParsedInput parsed = term::parse_input(inbuf_, flush);
-    inbuf_.erase(0, parsed.used);
-    for (const auto& e : parsed.events) handle(e);
+    for (const auto& e : input_.take(term::InputReader::Clock::now())) handle(e);
 }
 
 void LinesBackend::handle(const term::InputEvent& e) {
@@ -274,7 +246,7 @@ void LinesBackend::hand_over_pipe_key(InputSink& sink) {
         pipe_keys_.pop_front();
         waiting_since_.reset();
         seen_waiting_ = false;
-    } else if (pipe_keys_.empty() && input_ended_ && inbuf_.empty() && said) {
+    } else if (pipe_keys_.empty() && input_.ended() && !input_.waiting() && said) {
         // The run ends as a key script's does, its last screen written.
         exhausted_ = true;
     }
@@ -282,14 +254,14 @@ void LinesBackend::hand_over_pipe_key(InputSink& sink) {
 
 void LinesBackend::wait_events(double deadline_ms) {
     const double wait = std::max(0.0, deadline_ms - pacer_.now_ms());
-    if (session_ && !input_ended_) {
+    if (session_ && !input_.ended()) {
         session_->wait(term::Session::Clock::now() + std::chrono::duration_cast<term::Session::Clock::duration>(
                                                          std::chrono::duration<double, std::milli>(wait)));
         return;
     }
     // A pipe is waited for while its keys are wanted; one that is ahead, or
     // at its end, is not.
-    const bool want_input = !input_ended_ && pipe_keys_.size() < pipe_keys_ahead;
+    const bool want_input = !input_.ended() && pipe_keys_.size() < pipe_keys_ahead;
     pollfd p{options_.in_fd, POLLIN, 0};
     ::poll(&p, want_input ? 1 : 0, static_cast<int>(std::ceil(wait)));
 }
@@ -307,7 +279,11 @@ void LinesBackend::sleep_until(double now_ms) {
         if (ahead <= 0) return;
         sound_.rest();
         double deadline = pacer_.now_ms() + ahead;
-        if (!inbuf_.empty()) deadline = std::min(deadline, last_input_ms_ + options_.escape_timeout_ms);
+        if (input_.waiting()) {
+            const auto flush_in = input_.flush_at() - term::InputReader::Clock::now();
+            deadline =
+                std::min(deadline, pacer_.now_ms() + std::chrono::duration<double, std::milli>(flush_in).count());
+        }
         wait_events(deadline);
         read_input();
         handle_input();

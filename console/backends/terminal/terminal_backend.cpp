@@ -8,6 +8,7 @@
 #include "term_input.h"
 #include "term_pixels.h"
 #include "term_probe.h"
+#include "term_reader.h"
 #include "term_prompt.h"
 #include "term_screen.h"
 #include "term_session.h"
@@ -58,7 +59,7 @@ public:
     void finish(double now_ms) override;
 
 private:
-    explicit TerminalBackend(const TerminalOptions& options) : options_(options) {}
+    explicit TerminalBackend(const TerminalOptions& options) : options_(options), input_(options.escape_timeout_ms) {}
     bool set_up();
     void enter_terminal();
     void ask_terminal();
@@ -71,7 +72,6 @@ private:
     std::string restore_bytes() const;
     std::string picture_bytes();
     void overlay_prompt(term::Grid& g) const;
-    Clock::time_point input_deadline() const;
 
     TerminalOptions options_;
     std::unique_ptr<term::Session> session_;
@@ -100,8 +100,7 @@ private:
     term::CursorState cursor_;
 
     // Input.
-    std::string inbuf_;
-    Clock::time_point last_input_{};
+    term::InputReader input_;
     term::KeyPrompt prompt_;
     term::Viewport viewport_;  // the rows shown where the terminal has fewer than 25
     bool scrolls_ = false;     // it has
@@ -204,29 +203,18 @@ void TerminalBackend::query_size() {
 void TerminalBackend::read_input() {
     constexpr std::size_t chunk = 4096;
     for (;;) {
-        const long n = term::read_now(options_.in_fd, inbuf_, chunk);
+        const long n = input_.read(options_.in_fd, chunk);
         if (n < 0) {
             // The terminal is gone: the program ends as if its window closed.
             pacer_.close();
             return;
         }
-        if (n == 0) return;
-        last_input_ = Clock::now();
         if (static_cast<std::size_t>(n) < chunk) return;
     }
 }
 
-Clock::time_point TerminalBackend::input_deadline() const {
-    return last_input_ + std::chrono::duration_cast<Clock::duration>(
-                             std::chrono::duration<double, std::milli>(options_.escape_timeout_ms));
-}
-
 void TerminalBackend::handle_input() {
-    if (inbuf_.empty()) return;
-    const bool flush = Clock::now() >= input_deadline();
-    const term::ParsedInput parsed = term::parse_input(inbuf_, flush);
-    inbuf_.erase(0, parsed.used);
-    for (const auto& e : parsed.events) handle(e);
+    for (const auto& e : input_.take(Clock::now())) handle(e);
 }
 
 void TerminalBackend::handle(const term::InputEvent& e) {
@@ -423,7 +411,7 @@ void TerminalBackend::sleep_until(double now_ms) {
         sound_.rest();
         auto deadline =
             now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ahead));
-        if (!inbuf_.empty()) deadline = std::min(deadline, input_deadline());
+        if (input_.waiting()) deadline = std::min(deadline, input_.flush_at());
         session_->wait(deadline);
         read_input();
         handle_input();
