@@ -1,7 +1,8 @@
 // Fuzz entry for the files the host reads back: the window's settings file
 // and the user disk's list of copies. What the settings reader accepts keeps
-// to its bounds and reads back the same once written; a refusal is one line
-// with no control byte; the list reads back the same once written.
+// to its bounds, reads back the same once written, and once edited reads
+// back with the edit; a refusal is one line with no control byte and keeps
+// the file from edits; the list reads back the same once written.
 #include "settings.h"
 #include "user_disk.h"
 
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -36,14 +40,41 @@ const std::filesystem::path& scratch() {
     return s.dir;
 }
 
+// The changes a window makes, drawn from the text itself so that every
+// input is edited some way.
+console::Settings changes_for(std::string_view text) {
+    std::size_t h = std::hash<std::string_view>{}(text);
+    auto draw = [&](std::size_t n) {
+        const std::size_t v = h % n;
+        h /= n;
+        return v;
+    };
+    console::Settings c;
+    if (draw(2)) c.scale = static_cast<int>(1 + draw(16));
+    if (draw(2)) c.fullscreen = draw(2) == 1;
+    if (draw(2)) c.scaling = std::vector<std::string>{"sharp", "integer", "nearest"}[draw(3)];
+    if (draw(2)) c.mute = draw(2) == 1;
+    if (draw(2) || c == console::Settings{}) c.volume = static_cast<int>(draw(101));
+    return c;
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 void settings_file(std::string_view text) {
     const auto file = scratch() / "settings.ini";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(text.data(), static_cast<std::streamsize>(text.size()));
     console::SettingsFile f(file);
     for (const char c : f.error()) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+    const console::Settings changes = changes_for(text);
     if (!f.error().empty()) {
+        // Refused: nothing used, and a change is refused with the file kept.
         check(f.settings() == console::Settings{});
+        check(!f.save_changes(changes).empty());
+        check(contents(file) == text);
         return;
     }
     const console::Settings s = f.settings();
@@ -55,12 +86,12 @@ void settings_file(std::string_view text) {
     check(written.save(s).empty());
     const console::SettingsFile back(again);
     check(back.error().empty() && back.settings() == s);
-    // A change sets its settings and keeps the file readable.
+    // What the editor writes the reader reads back: the changes set, the
+    // rest of the settings as they were.
     console::SettingsFile changed(file);
-    check(changed.save_changes(console::Settings{.scaling = "nearest", .volume = 55}).empty());
+    check(changed.save_changes(changes).empty());
     const console::SettingsFile reread(file);
-    check(reread.error().empty() && reread.settings().volume == 55 && reread.settings().scaling == "nearest");
-    check(reread.settings().scale == s.scale && reread.settings().mute == s.mute);
+    check(reread.error().empty() && reread.settings() == console::overlaid(s, changes));
 }
 
 void copied_list(std::string_view text) {

@@ -4,7 +4,7 @@
 # exact command when neither is possible.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libinih-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb zlib1g-dev libfmt-dev emscripten binaryen chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian \
+PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb zlib1g-dev libfmt-dev emscripten binaryen chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian \
     orca at-spi2-core speech-dispatcher dbus dbus-x11 xterm x11-utils imagemagick glslang-tools libgl1-mesa-dri libgl-dev libgles-dev mesa-utils \
     firefox-esr webkit2gtk-driver"
 

@@ -6,8 +6,14 @@
 //   fullscreen = false  volume = 40
 //   scaling = sharp
 //
+// Each line is a [section], a name = value (":" also separates), a comment
+// (";" or "#" first), or blank; anything else, and any line holding a NUL,
+// is refused with its line number. A value goes to the
+// end of its line (after " ;" comes a comment): no line continues another.
 // A file that does not read is reported in one line and left alone: its
-// settings are not used, and changes are not written over it.
+// settings are not used, and changes are not written over it. The reader
+// and the editor of save_changes take each line the same way
+// (read_settings_line), so what one writes the other reads.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +24,7 @@
 
 namespace console {
 
+// To add a setting: a member here and a row in the table of settings.cpp.
 struct Settings {
     std::optional<int> scale;  // 1-16: the picture 640x480 times this
     std::optional<bool> fullscreen;
@@ -27,11 +34,23 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// One line of the file (without its line break) as the reader takes it.
+struct SettingsLine {
+    enum class Kind { blank, comment, section, entry, refused } kind = Kind::blank;
+    std::string_view section;      // Kind::section: the name between the brackets
+    std::string_view name, value;  // Kind::entry: blanks around each cut
+    std::string problem;           // Kind::refused: why, without the line number
+};
+SettingsLine read_settings_line(std::string_view line);
+
 // What differs from `before` in `after`: the settings a change in the window
 // just made (the rest unset). So what a run was asked for (an option, a
 // variable) is kept only when the user changes that very setting, and a
 // change back to how the run opened is a change too.
 Settings setting_changes(const Settings& before, const Settings& after);
+
+// base with every setting that `over` holds set to over's value.
+Settings overlaid(const Settings& base, const Settings& over);
 
 // The settings file's place, or empty when there is no home to keep it in.
 std::filesystem::path settings_path(const std::function<std::optional<std::string>(std::string_view)>& env);

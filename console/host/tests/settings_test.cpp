@@ -152,6 +152,102 @@ TEST_F(SettingsTest, ALinkStaysALinkAndAFolderIsReportedAtOnce) {
     EXPECT_EQ(folder.error(), "the settings " + file.string() + " is a folder, not a file");
 }
 
+// Each line is one thing to the reader and to the editor alike.
+TEST(SettingsLineTest, EachLineIsOneKindOfLine) {
+    using Kind = SettingsLine::Kind;
+    const struct {
+        std::string line;
+        Kind kind;
+        std::string section, name, value;
+    } cases[] = {
+        {"", Kind::blank},
+        {" \t ", Kind::blank},
+        {"; note", Kind::comment},
+        {"  # note = 3", Kind::comment},
+        {"[window]", Kind::section, "window"},
+        {"  [ sound ]  ; the speaker", Kind::section, "sound"},
+        {"\t[sound]", Kind::section, "sound"},  // indented: still a section, never a continued value
+        {"scale = 2", Kind::entry, "", "scale", "2"},
+        {"  volume:40 ; loud", Kind::entry, "", "volume", "40"},
+        {"scaling = a;b", Kind::entry, "", "scaling", "a;b"},
+        {"name =", Kind::entry, "", "name", ""},
+        {"[window", Kind::refused},
+        {"[window] scale = 2", Kind::refused},
+        {"= 2", Kind::refused},
+        {"mute", Kind::refused},
+        {"\r[window]", Kind::refused},  // a CR is not a blank
+        {std::string("volume = 4\0"
+                     "0",
+                     12),
+         Kind::refused},
+        {std::string("; a\0", 4), Kind::refused},
+    };
+    for (const auto& c : cases) {
+        const SettingsLine l = read_settings_line(c.line);
+        EXPECT_EQ(l.kind, c.kind) << c.line;
+        EXPECT_EQ(l.section, c.section) << c.line;
+        EXPECT_EQ(l.name, c.name) << c.line;
+        EXPECT_EQ(l.value, c.value) << c.line;
+        EXPECT_EQ(l.problem.empty(), c.kind != Kind::refused) << c.line;
+    }
+    EXPECT_EQ(read_settings_line(std::string("volume = 4\0"
+                                             "0",
+                                             12))
+                  .problem,
+              "a NUL byte at column 11");
+}
+
+// Lines that the reader once took as a continued value and the editor as a
+// section: a change is now read back where it was written, or the file is
+// refused with the line that does not read.
+TEST_F(SettingsTest, WhatAChangeWritesReadsBack) {
+    const struct {
+        std::string text, error;  // error: "" when the change is kept
+    } cases[] = {
+        {"[window]\nscale = 2\n   [sound]\nvolume = 40\n", ""},
+        {"[other]\nname = x\n\t[window]\nscaling = sharp\n", ""},
+        {"[window]\nscale = 2\n\r[sound]\nvolume = 40\n", "line 3: not a section, a name = value or a comment"},
+        {std::string("[sound]\nvolume = 4\0"
+                     "0\n",
+                     21),
+         "line 2: a NUL byte at column 11"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        SettingsFile f(file);
+        const std::string problem = f.save_changes(Settings{.scaling = "nearest", .volume = 55});
+        const SettingsFile back(file);
+        if (c.error.empty()) {
+            EXPECT_EQ(problem, "") << c.text;
+            EXPECT_EQ(back.settings().scaling, "nearest") << c.text;
+            EXPECT_EQ(back.settings().volume, 55) << c.text;
+        } else {
+            EXPECT_EQ(back.error(), "settings " + file.string() + ", " + c.error) << c.text;
+            EXPECT_NE(problem, "") << c.text;
+            EXPECT_EQ(read(), c.text);  // not written over
+        }
+    }
+}
+
+// A long comment is a comment, and the lines after it keep their numbers.
+TEST_F(SettingsTest, ALongCommentReadsAndTheLinesKeepTheirNumbers) {
+    const std::string comment = "; " + std::string(100 * 1024, 'x') + "\n";
+    write("[window]\n" + comment + "scale = 3\n");
+    EXPECT_EQ(SettingsFile(file).settings(), Settings{.scale = 3});
+    write("[window]\n" + comment + "scale = 0\n");
+    EXPECT_EQ(SettingsFile(file).error(),
+              "settings " + file.string() + ", line 3: scale must be a whole number from 1 to 16, not \"0\"");
+}
+
+// A file written on another system keeps its mark and its line ends.
+TEST_F(SettingsTest, AChangeKeepsTheLineEndsAndTheByteOrderMark) {
+    write("\xef\xbb\xbf[window]\r\nscale = 2 ; by hand\r\n");
+    SettingsFile f(file);
+    ASSERT_EQ(f.save_changes(Settings{.scale = 4, .fullscreen = true, .mute = true}), "");
+    EXPECT_EQ(read(), "\xef\xbb\xbf[window]\r\nscale = 4\r\nfullscreen = true\r\n\r\n[sound]\r\nmute = true\r\n");
+    EXPECT_EQ(SettingsFile(file).settings(), (Settings{.scale = 4, .fullscreen = true, .mute = true}));
+}
+
 // A crafted file cannot drive the terminal through the error line.
 TEST_F(SettingsTest, ControlBytesOfTheFileAreShownEscaped) {
     write("[window]\nscaling = \x1b]0;owned\x07\x1b[2J\xc2\x9b\n");
