@@ -10,10 +10,10 @@
 //   mute           start with the sound off
 //   keylog         list every key text handed to a program in Module.keysGiven (tests)
 //   audiolog       list every chunk of the speaker's stream in Module.audioGiven (tests)
-//   dump           Module.dump(NAME) writes the screen as a run's <snap:NAME>
+//   snap           Module.snap(NAME) writes the screen as a run's <snap:NAME>
 //                  does, at the first frame after the program looked for a
-//                  key with none waiting; Module.dumped(NAME) gives its text,
-//                  Module.dumpedRows[NAME] the screen's rows for screen readers
+//                  key with none waiting; Module.snapText(NAME) gives its text,
+//                  Module.snapRows[NAME] the screen's rows for screen readers
 //                  at that frame (tests)
 //   textlog        list every change of the screen's text for screen readers and
 //                  every announcement in Module.screenTextLog (tests)
@@ -25,50 +25,50 @@
 // disk as the page keeps it.
 
 (function () {
-  var params = new URLSearchParams(window.location.search);
-  var page = Module["page"] || {};
-  var errors = [];
-  Module["printErr"] = function (text) {
+  const params = new URLSearchParams(window.location.search);
+  const page = Module.page || {};
+  const errors = [];
+  Module.printErr = function (text) {
     errors.push(text);
     if (page.error) page.error(text);
   };
-  Module["print"] = Module["printErr"];
+  Module.print = Module.printErr;
 
-  var asked = params.get("program");
-  var program = asked === null ? "zorblatt" : asked;
+  const asked = params.get("program");
+  const program = asked === null ? "zorblatt" : asked;
   if (!/^[A-Za-z0-9_.]{1,16}$/.test(program)) {
-    var shown = JSON.stringify(program.length > 40 ? program.slice(0, 40) + "..." : program);
-    Module["printErr"](shown + ": not a program of this collection; a program's name is 1 to 16 letters, " +
+    const shown = JSON.stringify(program.length > 40 ? program.slice(0, 40) + "..." : program);
+    Module.printErr(shown + ": not a program of this collection; a program's name is 1 to 16 letters, " +
                        "digits, \"_\" or \".\"");
-    Module["noInitialRun"] = true;
+    Module.noInitialRun = true;
     if (page.ended) page.ended(2);
     return;
   }
-  Module["thisProgram"] = program.toLowerCase();
+  Module.thisProgram = program.toLowerCase();
 
-  var headless = params.get("run") === "headless";
-  var kept = !headless || params.get("disk") === "kept";
-  if (params.has("keylog")) Module["keysGiven"] = [];
-  if (params.has("audiolog")) Module["audioGiven"] = [];
-  if (params.has("textlog")) Module["screenTextLog"] = [];
-  var caseName = params.get("name") || "run";
+  const headless = params.get("run") === "headless";
+  let kept = !headless || params.get("disk") === "kept";
+  if (params.has("keylog")) Module.keysGiven = [];
+  if (params.has("audiolog")) Module.audioGiven = [];
+  if (params.has("textlog")) Module.screenTextLog = [];
+  let caseName = params.get("name") || "run";
   if (!/^[A-Za-z0-9_]{1,64}$/.test(caseName)) caseName = "run";
-  var out = "/run/out";
-  var saved = "/saved";
+  const out = "/run/out";
+  const saved = "/saved";
 
   // The disk's main.pac as the programs find it: its name without regard to case.
   function markerFile() {
-    var names = FS.readdir("/disk");
-    for (var i = 0; i < names.length; ++i) {
+    const names = FS.readdir("/disk");
+    for (let i = 0; i < names.length; ++i) {
       if (names[i].toLowerCase() === "main.pac") return "/disk/" + names[i];
     }
     return null;
   }
 
-  var lastSaved = null;
+  let lastSaved = null;
   function sameBytes(a, b) {
     if (!a || !b || a.length !== b.length) return false;
-    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;
   }
 
@@ -77,9 +77,9 @@
     done = done || function () {};
     if (!kept) return done();
     try {
-      var file = markerFile();
+      const file = markerFile();
       if (!file) return done();
-      var bytes = FS.readFile(file);
+      const bytes = FS.readFile(file);
       if (sameBytes(bytes, lastSaved)) return done();
       FS.writeFile(saved + "/main.pac", bytes);
       lastSaved = bytes;
@@ -95,35 +95,35 @@
 
   // A fresh start forgets the kept main.pac (the store stays: another tab
   // of the collection may have it open); a reload is then a normal start.
-  var fresh = params.has("fresh");
+  const fresh = params.has("fresh");
   if (fresh) {
     params.delete("fresh");
-    var query = params.toString();
+    const query = params.toString();
     window.history.replaceState(null, "", window.location.pathname + (query ? "?" + query : ""));
   }
 
   // Where the browser's store does not answer (an older page in another
   // tab deleting it, say), the collection starts without the kept disk and
   // says so, instead of waiting in silence.
-  var STORE_WAIT_MS = 5000;
+  const STORE_WAIT_MS = 5000;
   function loadKept(done) {
-    var finished = false;
+    let finished = false;
     function finish(error) {
       if (finished) return;
       finished = true;
       clearTimeout(timer);
       if (error) {
         kept = false;
-        Module["printErr"]("The browser's store for the kept disk does not answer (" + error +
+        Module.printErr("The browser's store for the kept disk does not answer (" + error +
                            "); the collection starts without it and keeps nothing.");
       }
       done();
     }
-    var timer = setTimeout(function () { finish("another tab may hold it"); }, STORE_WAIT_MS);
+    const timer = setTimeout(function () { finish("another tab may hold it"); }, STORE_WAIT_MS);
     FS.syncfs(true, function (error) {
       if (error) return finish(error);
       // Another tab that wants the store changed or deleted gets it.
-      var db = IDBFS.dbs && IDBFS.dbs[saved];
+      const db = IDBFS.dbs && IDBFS.dbs[saved];
       if (db) db.onversionchange = function () { db.close(); delete IDBFS.dbs[saved]; };
       if (!fresh || !FS.analyzePath(saved + "/main.pac").exists) return finish();
       FS.unlink(saved + "/main.pac");
@@ -131,8 +131,8 @@
     });
   }
 
-  Module["preRun"] = Module["preRun"] || [];
-  Module["preRun"].push(function () {
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
     if (headless) {
       ENV["ZORBLATT_CONSOLE"] = "headless";
       FS.mkdirTree(out);
@@ -145,7 +145,7 @@
     } else {
       ENV["ZORBLATT_CONSOLE"] = "browser";
       if (params.has("mute")) ENV["ZORBLATT_MUTE"] = "1";
-      if (params.has("dump")) {
+      if (params.has("snap")) {
         FS.mkdirTree(out);
         ENV["ZORBLATT_SCREEN"] = out + "/" + caseName;
       }
@@ -157,27 +157,27 @@
     loadKept(function () { removeRunDependency("zorblatt-saved"); });
   });
 
-  if (params.has("dump")) {
-    Module["dumpedRows"] = {};
-    Module["dump"] = function (name) {
-      var buffer = Module["_zb_snap_name_buffer"]();
+  if (params.has("snap")) {
+    Module.snapRows = {};
+    Module.snap = function (name) {
+      const buffer = Module._zb_snap_name_buffer();
       stringToUTF8(name, buffer, 64);
-      Module["_zb_snap"]();
+      Module._zb_snap();
     };
-    Module["dumped"] = function (name) {
-      var file = out + "/" + caseName + "-" + name + ".txt";
+    Module.snapText = function (name) {
+      const file = out + "/" + caseName + "-" + name + ".txt";
       return FS.analyzePath(file).exists ? FS.readFile(file, { encoding: "utf8" }) : null;
     };
   }
 
-  Module["onRuntimeInitialized"] = function () {
+  Module.onRuntimeInitialized = function () {
     FS.chdir("/disk");
     if (!kept) return;
     // A kept main.pac of the same size as this build's takes its place.
     try {
-      var file = markerFile();
+      const file = markerFile();
       if (file && FS.analyzePath(saved + "/main.pac").exists) {
-        var bytes = FS.readFile(saved + "/main.pac");
+        const bytes = FS.readFile(saved + "/main.pac");
         if (bytes.length === FS.stat(file).size) FS.writeFile(file, bytes);
         lastSaved = bytes;
       }
@@ -189,18 +189,18 @@
     });
   };
 
-  Module["onProgram"] = function (name) {
+  Module.onProgram = function (name) {
     saveDisk();
     if (page.program) page.program(name);
   };
 
-  Module["onAbort"] = function (what) {
+  Module.onAbort = function (what) {
     errors.push("the module stopped: " + what);
     if (headless) handOver(-1);
     else if (page.error) page.error("The collection stopped on an error: " + what);
   };
 
-  Module["ended"] = function (status) {
+  Module.ended = function (status) {
     if (headless) {
       saveDisk(function () { handOver(status); });
       return;
@@ -211,13 +211,13 @@
 
   // The run's dumps and trace, for the test driver.
   function handOver(status) {
-    var files = {};
+    const files = {};
     try {
       FS.readdir(out).forEach(function (name) {
         if (name === "." || name === "..") return;
-        var bytes = FS.readFile(out + "/" + name);
-        var text = "";
-        for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+        const bytes = FS.readFile(out + "/" + name);
+        let text = "";
+        for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
         files[name] = btoa(text);
       });
     } catch (e) {

@@ -12,61 +12,62 @@
 //                default they show where the main pointer is a finger
 //   embed        the screen alone, behind a cover that takes the first tap
 
-var CSS = [
-  // The phone's page: the screen, a line for messages, the keys, the page's
-  // buttons; nothing scrolls, a double tap does not zoom.
-  "body.zb-touch { box-sizing: border-box; height: 100vh; height: 100dvh; overflow: hidden; display: grid;",
-  "  grid-template-columns: 100%; grid-template-rows: auto auto 1fr auto;",
-  "  grid-template-areas: 'screen' 'message' 'keys' 'bar';",
-  "  padding: env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left);",
-  "  touch-action: manipulation; -webkit-user-select: none; user-select: none; -webkit-touch-callout: none;",
-  "  -webkit-tap-highlight-color: transparent; }",
-  "html { touch-action: manipulation; }",
-  "body.zb-touch #screen-box { grid-area: screen; margin: 0 auto; }",
-  "body.zb-touch #message { grid-area: message; }",
-  "body.zb-touch #keys { grid-area: keys; overflow-y: auto; min-height: 0; }",
-  "body.zb-touch #bar { grid-area: bar; flex-wrap: wrap; }",
-  "@media (orientation: landscape) { body.zb-touch { grid-template-columns: auto 1fr; grid-template-rows: auto auto 1fr;",
-  "  grid-template-areas: 'screen bar' 'screen message' 'screen keys'; }",
-  "  body.zb-touch #screen-box { align-self: center; } }",
-  // Full screen by CSS: the page fills the viewport, its buttons give way to
-  // the one that leaves.
-  "body.zb-full #bar > :not(#fullscreen) { display: none; }",
-  "body.zb-full:not(.zb-touch) #screen-box { position: fixed; inset: 0; z-index: 1; }",
-  "body.zb-full:not(.zb-touch) #bar { position: fixed; top: 0; right: 0; z-index: 2; }",
-  // Embedded: the screen alone, behind its cover until the first tap or key.
-  "body.zb-embed:not(.zb-touch) { overflow: hidden; }",
-  "body.zb-embed #bar { display: none; }",
-  "#cover { position: fixed; inset: 0; z-index: 3; width: 100%; border: 0; background: rgba(0,0,0,.6); color: #fff;",
-  "  font: inherit; font-size: 18px; cursor: pointer; }",
-  "#type { position: fixed; top: 0; left: 0; width: 1px; height: 1px; opacity: 0; border: 0; padding: 0;",
-  "  font-size: 16px; }",
-  ".zb-row { display: flex; gap: 6px; margin: 6px; }",
-  ".zb-key { flex: 1 1 0; min-width: 0; min-height: 44px; padding: 0 2px; font: inherit; font-size: 15px;",
-  "  background: #222; color: #ddd; border: 1px solid #555; border-radius: 6px; touch-action: none; }",
-  ".zb-key:active { background: #444; }",
-  ".zb-key[aria-pressed=true] { background: #264; border-color: #5f5; color: #fff; }",
-  ".zb-control { background: #1a1a2a; }",
-  ".zb-gap { flex: 1 1 0; }",
-  ".zb-pad { max-width: 330px; margin: 0 auto; }",
-  ".zb-pad .zb-key { min-height: 56px; }",
-  "@media (orientation: portrait) { .zb-key { min-height: 56px; font-size: 17px; } .zb-pad .zb-key { min-height: 68px; } }",
-].join("\n");
-
 (function () {
   "use strict";
-  var Module = window.Module;
+
+  const CSS = [
+    // The phone's page: the screen, a line for messages, the keys, the page's
+    // buttons; nothing scrolls, a double tap does not zoom.
+    "body.zb-touch { box-sizing: border-box; height: 100vh; height: 100dvh; overflow: hidden; display: grid;",
+    "  grid-template-columns: 100%; grid-template-rows: auto auto 1fr auto;",
+    "  grid-template-areas: 'screen' 'message' 'keys' 'bar';",
+    "  padding: env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left);",
+    "  touch-action: manipulation; -webkit-user-select: none; user-select: none; -webkit-touch-callout: none;",
+    "  -webkit-tap-highlight-color: transparent; }",
+    "html { touch-action: manipulation; }",
+    "body.zb-touch #screen-box { grid-area: screen; margin: 0 auto; }",
+    "body.zb-touch #message { grid-area: message; }",
+    "body.zb-touch #keys { grid-area: keys; overflow-y: auto; min-height: 0; }",
+    "body.zb-touch #bar { grid-area: bar; flex-wrap: wrap; }",
+    "@media (orientation: landscape) { body.zb-touch { grid-template-columns: auto 1fr; grid-template-rows: auto auto 1fr;",
+    "  grid-template-areas: 'screen bar' 'screen message' 'screen keys'; }",
+    "  body.zb-touch #screen-box { align-self: center; } }",
+    // Full screen by CSS: the page fills the viewport, its buttons give way to
+    // the one that leaves.
+    "body.zb-full #bar > :not(#fullscreen) { display: none; }",
+    "body.zb-full:not(.zb-touch) #screen-box { position: fixed; inset: 0; z-index: 1; }",
+    "body.zb-full:not(.zb-touch) #bar { position: fixed; top: 0; right: 0; z-index: 2; }",
+    // Embedded: the screen alone, behind its cover until the first tap or key.
+    "body.zb-embed:not(.zb-touch) { overflow: hidden; }",
+    "body.zb-embed #bar { display: none; }",
+    "#cover { position: fixed; inset: 0; z-index: 3; width: 100%; border: 0; background: rgba(0,0,0,.6); color: #fff;",
+    "  font: inherit; font-size: 18px; cursor: pointer; }",
+    "#type { position: fixed; top: 0; left: 0; width: 1px; height: 1px; opacity: 0; border: 0; padding: 0;",
+    "  font-size: 16px; }",
+    ".zb-row { display: flex; gap: 6px; margin: 6px; }",
+    ".zb-key { flex: 1 1 0; min-width: 0; min-height: 44px; padding: 0 2px; font: inherit; font-size: 15px;",
+    "  background: #222; color: #ddd; border: 1px solid #555; border-radius: 6px; touch-action: none; }",
+    ".zb-key:active { background: #444; }",
+    ".zb-key[aria-pressed=true] { background: #264; border-color: #5f5; color: #fff; }",
+    ".zb-control { background: #1a1a2a; }",
+    ".zb-gap { flex: 1 1 0; }",
+    ".zb-pad { max-width: 330px; margin: 0 auto; }",
+    ".zb-pad .zb-key { min-height: 56px; }",
+    "@media (orientation: portrait) { .zb-key { min-height: 56px; font-size: 17px; } .zb-pad .zb-key { min-height: 68px; } }",
+  ].join("\n");
+
+  const Module = window.Module;
   if (!Module || !Module.screen) return;
-  var query = new URLSearchParams(window.location.search);
-  var asked = query.get("keys");
-  var options = { embed: query.has("embed") };
+  const query = new URLSearchParams(window.location.search);
+  const asked = query.get("keys");
+  const options = { embed: query.has("embed") };
   options.touch = query.get("run") !== "headless" &&
     (asked === "touch" || (asked !== "none" && !options.embed && window.matchMedia("(pointer: coarse)").matches));
   function byId(id) { return document.getElementById(id); }
-  var el = { keys: byId("keys"), input: byId("type"), cover: byId("cover") };
-  var body = document.body;
-  var screen = Module.screen;
-  var style = document.createElement("style");
+  const el = { keys: byId("keys"), input: byId("type"), cover: byId("cover") };
+  const body = document.body;
+  const screen = Module.screen;
+  const style = document.createElement("style");
   style.textContent = CSS;
   document.head.appendChild(style);
 
@@ -77,19 +78,19 @@ var CSS = [
   function K(label, code, key, name, mods) {
     return { label: label, code: code, key: key, name: name || label, mods: mods || [] };
   }
-  var MODS = {
+  const MODS = {
     ctrl: { code: "ControlLeft", key: "Control", flag: "ctrlKey" },
     alt: { code: "AltLeft", key: "Alt", flag: "altKey" },
     shift: { code: "ShiftLeft", key: "Shift", flag: "shiftKey" },
   };
-  var ORDER = ["ctrl", "alt", "shift"];
-  var held = {};      // modifiers down now, each by one reason: "latch" or "key"
-  var latched = {};   // modifiers latched until the next key
+  const ORDER = ["ctrl", "alt", "shift"];
+  const held = {};      // modifiers down now, each by one reason: "latch" or "key"
+  const latched = {};   // modifiers latched until the next key
 
   function send(kind, code, key, repeat) {
-    var keys = Module.pageKeys;
+    const keys = Module.pageKeys;
     if (!keys) return;
-    var e = {
+    const e = {
       code: code, key: key, repeat: !!repeat, metaKey: false,
       shiftKey: !!held.shift, ctrlKey: !!held.ctrl, altKey: !!held.alt,
       preventDefault: function () {},
@@ -124,27 +125,27 @@ var CSS = [
     });
   }
 
-  var latchButtons = {};
+  const latchButtons = {};
   function setLatch(m, on) {
     latched[m] = on;
     if (on) modDown(m, "latch");
     else modUp(m);
-    var b = latchButtons[m];
+    const b = latchButtons[m];
     if (b) b.setAttribute("aria-pressed", on ? "true" : "false");
   }
 
   // ---- buttons
 
   // A held button repeats as a held key does (after a pause, some 20 a second).
-  var REPEAT_DELAY_MS = 500, REPEAT_MS = 50;
+  const REPEAT_DELAY_MS = 500, REPEAT_MS = 50;
 
   function button(k, cls) {
-    var b = document.createElement("button");
+    const b = document.createElement("button");
     b.type = "button";
     b.className = "zb-key" + (cls ? " " + cls : "");
     b.textContent = k.label;
     if (k.name !== k.label) b.setAttribute("aria-label", k.name);
-    var down = false, timer = null;
+    let down = false, timer = null;
     function press() {
       if (down) return;
       down = true;
@@ -180,7 +181,7 @@ var CSS = [
   }
 
   function control(label, name, action, pressed) {
-    var b = document.createElement("button");
+    const b = document.createElement("button");
     b.type = "button";
     b.className = "zb-key zb-control";
     b.textContent = label;
@@ -192,14 +193,14 @@ var CSS = [
   }
 
   function row(parent, keys, cls) {
-    var r = document.createElement("div");
+    const r = document.createElement("div");
     r.className = "zb-row" + (cls ? " " + cls : "");
     keys.forEach(function (k) { r.appendChild(k && k.nodeType ? k : k ? button(k) : gap()); });
     parent.appendChild(r);
     return r;
   }
   function gap() {
-    var g = document.createElement("span");
+    const g = document.createElement("span");
     g.className = "zb-gap";
     return g;
   }
@@ -211,26 +212,26 @@ var CSS = [
              upper ? c.toUpperCase() : c, upper ? ["shift"] : []);
   }
   function fkey(n, mods) {
-    var label = (mods ? "Alt-" : "") + "F" + n;
+    const label = (mods ? "Alt-" : "") + "F" + n;
     return K(label, "F" + n, "F" + n, label, mods);
   }
   // A name says the key's label and, where the label is short for it, the key.
-  var ESC = K("Esc", "Escape", "Escape", "Esc, Escape");
-  var ENTER = K("Enter", "Enter", "Enter");
-  var SPACE = K("Space", "Space", " ");
-  var BACKSPACE = K("\u232b", "Backspace", "Backspace", "Backspace");
-  var UP = K("\u2191", "ArrowUp", "ArrowUp", "Up");
-  var DOWN = K("\u2193", "ArrowDown", "ArrowDown", "Down");
-  var LEFT = K("\u2190", "ArrowLeft", "ArrowLeft", "Left");
-  var RIGHT = K("\u2192", "ArrowRight", "ArrowRight", "Right");
-  var HOME = K("Home", "Home", "Home"), END = K("End", "End", "End");
-  var PGUP = K("PgUp", "PageUp", "PageUp", "PgUp, Page Up"), PGDN = K("PgDn", "PageDown", "PageDown", "PgDn, Page Down");
-  var INS = K("Ins", "Insert", "Insert", "Ins, Insert"), DEL = K("Del", "Delete", "Delete", "Del, Delete");
-  var TAB = K("Tab", "Tab", "Tab");
+  const ESC = K("Esc", "Escape", "Escape", "Esc, Escape");
+  const ENTER = K("Enter", "Enter", "Enter");
+  const SPACE = K("Space", "Space", " ");
+  const BACKSPACE = K("\u232b", "Backspace", "Backspace", "Backspace");
+  const UP = K("\u2191", "ArrowUp", "ArrowUp", "Up");
+  const DOWN = K("\u2193", "ArrowDown", "ArrowDown", "Down");
+  const LEFT = K("\u2190", "ArrowLeft", "ArrowLeft", "Left");
+  const RIGHT = K("\u2192", "ArrowRight", "ArrowRight", "Right");
+  const HOME = K("Home", "Home", "Home"), END = K("End", "End", "End");
+  const PGUP = K("PgUp", "PageUp", "PageUp", "PgUp, Page Up"), PGDN = K("PgDn", "PageDown", "PageDown", "PgDn, Page Down");
+  const INS = K("Ins", "Insert", "Insert", "Ins, Insert"), DEL = K("Del", "Delete", "Delete", "Del, Delete");
+  const TAB = K("Tab", "Tab", "Tab");
 
   // What each program reads, laid out for it; a program the page has no
   // keys for gets the keyboard's few common keys.
-  var BARS = {
+  const BARS = {
     zorblatt: function (bar) {
       row(bar, [UP, DOWN, HOME, PGUP, PGDN, ESC]);
       row(bar, "abcdefghi".split("").map(function (c) { return letter(c); }), "zb-letters");
@@ -242,7 +243,7 @@ var CSS = [
     mazelock: function (bar) {
       // Its moves as a pad laid out as they move: up Ctrl-Home, left 5,
       // right Alt-=, down Shift-F1.
-      var pad = document.createElement("div");
+      const pad = document.createElement("div");
       pad.className = "zb-pad";
       row(pad, [null, K("\u2191 Ctrl-Home", "Home", "Home", "Up: Ctrl Home", ["ctrl"]), null]);
       row(pad, [K("\u2190 5", "Digit5", "5", "Left: 5"), null, K("\u2192 Alt-=", "Equal", "=", "Right: Alt equals", ["alt"])]);
@@ -260,18 +261,18 @@ var CSS = [
   };
   function otherBar(bar) { row(bar, [typingButton(), ENTER, ESC]); }
   // Programs whose screen takes typing: a tap on it brings up the keyboard.
-  var TYPING = { glittrix: true, tintomat: true };
+  const TYPING = { glittrix: true, tintomat: true };
 
   function allKeys(panel) {
-    var f = [];
-    for (var n = 1; n <= 12; ++n) f.push(fkey(n));
+    const f = [];
+    for (let n = 1; n <= 12; ++n) f.push(fkey(n));
     row(panel, [ESC].concat(f.slice(0, 6)));
     row(panel, [TAB].concat(f.slice(6)));
     row(panel, [INS, HOME, PGUP, DEL, END, PGDN]);
     row(panel, [LEFT, UP, DOWN, RIGHT, BACKSPACE, ENTER]);
     // The numeric keypad: with the latched Alt, its digits type a character code.
-    var pad = [];
-    for (var d = 0; d <= 9; ++d) pad.push(K("" + d, "Numpad" + d, "" + d, "Keypad " + d));
+    const pad = [];
+    for (let d = 0; d <= 9; ++d) pad.push(K("" + d, "Numpad" + d, "" + d, "Keypad " + d));
     row(panel, pad.slice(1, 6), "zb-keypad");
     row(panel, pad.slice(6).concat([pad[0]]).concat([SPACE]), "zb-keypad");
   }
@@ -280,9 +281,9 @@ var CSS = [
 
   // One character as the key a US keyboard types it with, else as a key of
   // the layout's own (the page's key map takes the character it gives).
-  var SHIFTED = { "!": "1", "@": "2", "#": "3", "$": "4", "%": "5", "^": "6", "&": "7", "*": "8", "(": "9", ")": "0",
+  const SHIFTED = { "!": "1", "@": "2", "#": "3", "$": "4", "%": "5", "^": "6", "&": "7", "*": "8", "(": "9", ")": "0",
                   "_": "-", "+": "=", "{": "[", "}": "]", "|": "\\", ":": ";", "\"": "'", "~": "`", "<": ",", ">": ".", "?": "/" };
-  var US_CODES = { "-": "Minus", "=": "Equal", "[": "BracketLeft", "]": "BracketRight", "\\": "Backslash", ";": "Semicolon",
+  const US_CODES = { "-": "Minus", "=": "Equal", "[": "BracketLeft", "]": "BracketRight", "\\": "Backslash", ";": "Semicolon",
                    "'": "Quote", "`": "Backquote", ",": "Comma", ".": "Period", "/": "Slash", " ": "Space" };
   function charKey(c) {
     if (/^[a-z]$/.test(c)) return K(c, "Key" + c.toUpperCase(), c);
@@ -290,7 +291,7 @@ var CSS = [
     if (/^[0-9]$/.test(c)) return K(c, "Digit" + c, c);
     if (US_CODES[c]) return K(c, US_CODES[c], c);
     if (SHIFTED[c]) {
-      var base = SHIFTED[c];
+      const base = SHIFTED[c];
       return K(c, /[0-9]/.test(base) ? "Digit" + base : US_CODES[base], c, c, ["shift"]);
     }
     return K(c, "IntlRo", c);
@@ -300,16 +301,16 @@ var CSS = [
     keyUp(k);
   }
 
-  var input = el.input;
-  var SENTINEL = " ";  // kept in the input, so that Backspace always has something to delete
-  var composing = false;
+  const input = el.input;
+  const SENTINEL = " ";  // kept in the input, so that Backspace always has something to delete
+  let composing = false;
   function resetInput() {
     input.value = SENTINEL;
     try { input.setSelectionRange(SENTINEL.length, SENTINEL.length); } catch (x) {}
   }
   function takeInput() {
     if (composing) return;
-    var v = input.value;
+    const v = input.value;
     if (v.indexOf(SENTINEL) === 0) {
       Array.from(v.slice(SENTINEL.length)).forEach(function (c) {
         typeKey(c === "\n" ? ENTER : charKey(c));
@@ -336,9 +337,9 @@ var CSS = [
     input.addEventListener("focus", function () { showTyping(true); });
     input.addEventListener("blur", function () { showTyping(false); });
   }
-  var typingButtons = [];
+  let typingButtons = [];
   function typingButton() {
-    var b = control("\u2328 Keyboard", "The phone's keyboard", function () {
+    const b = control("\u2328 Keyboard", "The phone's keyboard", function () {
       if (document.activeElement === input) input.blur();
       else focusInput();
     }, "pressed");
@@ -356,15 +357,15 @@ var CSS = [
 
   // ---- the key area: latches, the program's bar, every other key
 
-  var keys = el.keys;
-  var program = "";
-  var bar, panel, moreButton;
+  const keys = el.keys;
+  let program = "";
+  let bar, panel, moreButton;
   if (options.touch && keys) {
     body.classList.add("zb-touch");
-    var top = row(keys, [], "zb-top");
+    const top = row(keys, [], "zb-top");
     ORDER.forEach(function (m) {
-      var label = m.charAt(0).toUpperCase() + m.slice(1);
-      var b = control(label, label + " (held for the next key)", function () { setLatch(m, !latched[m]); }, "pressed");
+      const label = m.charAt(0).toUpperCase() + m.slice(1);
+      const b = control(label, label + " (held for the next key)", function () { setLatch(m, !latched[m]); }, "pressed");
       latchButtons[m] = b;
       top.appendChild(b);
     });
@@ -398,22 +399,22 @@ var CSS = [
   }
 
   // Each program start tells the page its name.
-  var page = Module.page = Module.page || {};
+  const page = Module.page = Module.page || {};
   page.program = function (name) { fitBar(name.toLowerCase()); };
 
   // A tap on the screen of a program that takes typing brings up the
   // keyboard. In the menu, a tap on a line the screen shows as an entry's
   // (its letter, its name, then what it is) is that entry's letter.
-  var ENTRY = /^\s*([a-i])\s+[a-z]{3,}\s{2,}\S/;
+  const ENTRY = /^\s*([a-i])\s+[a-z]{3,}\s{2,}\S/;
   // The text of a row (0-24) of the screen shown last.
-  Module.rowText = function (row) { return UTF8ToString(Module["_zb_row_text"](row)); };
+  Module.rowText = function (row) { return UTF8ToString(Module._zb_row_text(row)); };
   screen.canvas.addEventListener("click", function (e) {
     if (!options.touch) return;
     if (TYPING[program]) focusInput();
-    if (program !== "zorblatt" || !Module["_zb_row_text"]) return;
-    var r = screen.canvas.getBoundingClientRect();
-    var row = Math.floor((e.clientY - r.top) / r.height * 25);
-    var entry = ENTRY.exec(Module.rowText(row));
+    if (program !== "zorblatt" || !Module._zb_row_text) return;
+    const r = screen.canvas.getBoundingClientRect();
+    const row = Math.floor((e.clientY - r.top) / r.height * 25);
+    const entry = ENTRY.exec(Module.rowText(row));
     if (entry) typeKey(letter(entry[1]));
   });
 
@@ -425,9 +426,9 @@ var CSS = [
     // 60 % of the height), held sideways the height (at most 62 % of the
     // width, the keys beside it).
     screen.fit = function () {
-      var cs = getComputedStyle(body);
-      var w = document.documentElement.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
-      var h = window.innerHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
+      const cs = getComputedStyle(body);
+      let w = document.documentElement.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+      let h = window.innerHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
       w = Math.max(w, 64);
       h = Math.max(h, 48);
       if (!options.touch) return { width: w, height: h };
@@ -444,9 +445,9 @@ var CSS = [
 
   if (options.embed) {
     body.classList.add("zb-embed");
-    var cover = el.cover;
+    const cover = el.cover;
     cover.hidden = false;
-    var start = function (e) {
+    const start = function (e) {
       if (cover.hidden) return;
       cover.hidden = true;
       screen.canvas.focus({ preventScroll: true });

@@ -445,7 +445,7 @@ class Page(Browser):
         for program, keys_file, chain in WALKS:
             with self.subTest(walk=keys_file):
                 keys, name, (_, native) = native_walk(program, keys_file, chain)
-                self.open_live(program, dump="")
+                self.open_live(program, snap="")
                 typed = 0
                 for step in script_steps(keys):
                     if step[0] in ("key", "alt-code"):
@@ -457,7 +457,7 @@ class Page(Browser):
                         expected = native["%s-%s.txt" % (name, step[1])].decode("utf-8")
                         self.snap_when_rows_show(step[1], expected)
                         dump, rows = self.wait_for(
-                            "var n = %s; return Module.dumped(n) !== null && [Module.dumped(n), Module.dumpedRows[n]]"
+                            "var n = %s; return Module.snapText(n) !== null && [Module.snapText(n), Module.snapRows[n]]"
                             % json.dumps(step[1]), "the screen of the native dump %s:\n%s" % (step[1], expected))
                         self.assert_rows_are_the_dump(rows, dump, "%s at %s" % (keys_file, step[1]))
 
@@ -484,7 +484,7 @@ class Page(Browser):
             };
             var rows = Array.from(document.querySelectorAll("#screen-text [role=option]"), function (r) {
               return r.textContent; });
-            if (shows(rows)) { Module.snapWhen = null; Module.dump(name); }
+            if (shows(rows)) { Module.snapWhen = null; Module.snap(name); }
             """, name, dump)
 
     def assert_rows_are_the_dump(self, rows, dump, what):
@@ -725,7 +725,7 @@ class Phone(Browser):
         waiting; then the page's dump must be the native run's of the same
         keys, each given when the program waits as well."""
         program = query.pop("program", "zorblatt")
-        self.open(program=program, dump="", **query)
+        self.open(program=program, snap="", **query)
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
         script = "<snap:s0>"
         for n, (action, keys) in enumerate(steps, 1):
@@ -733,8 +733,8 @@ class Phone(Browser):
             action()
             script += keys + "<snap:s%d>" % n
         self.wait_for("return Module._zb_waiting && Module._zb_waiting() === 1", "the end")
-        self.driver.execute_script("Module.dump('end')")
-        dumped = self.wait_for("return Module.dumped('end')", "the dump")
+        self.driver.execute_script("Module.snap('end')")
+        dumped = self.wait_for("return Module.snapText('end')", "the snap")
         work = scratch_disk()
         try:
             status, files = native_run(program, script, "follow", "run", work)

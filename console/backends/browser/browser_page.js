@@ -11,6 +11,10 @@
 // window does. A page with a layout of its own adds fit(), the area in CSS
 // pixels that the box may fill at any scale, and full, the element to put in
 // full screen.
+//
+// Like every script of the module it runs in strict mode (the build's
+// -sSTRICT_JS). Its functions stay function expressions: emscripten copies
+// each one's text into the module under the entry's name.
 
 mergeInto(LibraryManager.library, {
   $ZB: {
@@ -26,17 +30,17 @@ mergeInto(LibraryManager.library, {
     // The largest 640m x 480m (m whole, at least 1, in device pixels) that
     // fits the area; a smaller area gets the largest 4:3 rectangle.
     scale: function (areaW, areaH) {
-      var m = Math.floor(Math.min(areaW / 640, areaH / 480));
+      let m = Math.floor(Math.min(areaW / 640, areaH / 480));
       return m >= 1 ? m : Math.min(areaW / 640, areaH / 480);
     },
 
     layout: function () {
-      var s = ZB.screen;
+      const s = ZB.screen;
       if (!s || !s.box || !s.canvas) return;
-      var ratio = window.devicePixelRatio || 1;
-      var area = s.fit ? s.fit() : null;
-      var full = document.fullscreenElement === s.box || ZB.cssFull;
-      var w, h, m;
+      const ratio = window.devicePixelRatio || 1;
+      const area = s.fit ? s.fit() : null;
+      const full = document.fullscreenElement === s.box || ZB.cssFull;
+      let w, h, m;
       if (area) {
         // The page's own layout (a phone's): the box fills the area it is
         // given as far as 4:3 allows, at any scale.
@@ -52,8 +56,8 @@ mergeInto(LibraryManager.library, {
       } else {
         // The viewport's width, not the page's: where the page is wider, a
         // phone's browser zooms out and innerWidth grows with it.
-        var width = document.documentElement.clientWidth || window.innerWidth;
-        var top = s.box.getBoundingClientRect().top + window.scrollY;
+        const width = document.documentElement.clientWidth || window.innerWidth;
+        const top = s.box.getBoundingClientRect().top + window.scrollY;
         w = Math.max(width - 16, 160) * ratio;
         h = Math.max(window.innerHeight - top - 48, 120) * ratio;
         m = ZB.scale(w * 640 / 704, h * 480 / 528);
@@ -71,9 +75,9 @@ mergeInto(LibraryManager.library, {
     // box) through the Fullscreen API; where the browser has none (a phone's),
     // the page's own by CSS: the class zb-full on its body.
     toggleFullscreen: function () {
-      var s = ZB.screen;
+      const s = ZB.screen;
       if (!s || !s.box) return;
-      var element = s.full || s.box;
+      const element = s.full || s.box;
       if (!element.requestFullscreen) {
         ZB.cssFull = !ZB.cssFull;
         document.body.classList.toggle("zb-full", ZB.cssFull);
@@ -108,12 +112,12 @@ mergeInto(LibraryManager.library, {
     // Copies the queued chunks' samples for frames first.. into out, dropping
     // what is past.
     play: function (chunks, first, out) {
-      var i = 0;
+      let i = 0;
       while (chunks.length && i < out.length) {
-        var c = chunks[0], frame = first + i, end = c.start + c.samples.length;
+        const c = chunks[0], frame = first + i, end = c.start + c.samples.length;
         if (end <= frame) { chunks.shift(); continue; }
         if (c.start > frame) { i = Math.min(out.length, c.start - first); continue; }
-        var n = Math.min(out.length - i, end - frame);
+        const n = Math.min(out.length - i, end - frame);
         out.set(c.samples.subarray(frame - c.start, frame - c.start + n), i);
         i += n;
       }
@@ -123,31 +127,31 @@ mergeInto(LibraryManager.library, {
     // context made earlier, outside such an event, waits suspended).
     startAudio: function () {
       if (ZB.audio) {
-        var c = ZB.audio.context;
+        const c = ZB.audio.context;
         if (c && c.state === "suspended" && !document.hidden) c.resume();
         return;
       }
-      var Context = window.AudioContext || window.webkitAudioContext;
+      const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) { ZB.audio = {}; return; }
-      var context = new Context();
-      var audio = { context: context, rate: 0 };
+      const context = new Context();
+      const audio = { context: context, rate: 0 };
       ZB.audio = audio;
       context.resume();
       if (context.audioWorklet) {
-        var source = "const zbPlay = " + ZB.play.toString() + ";" + ZB.playerSource;
-        var url = URL.createObjectURL(new Blob([source], { type: "application/javascript" }));
+        const source = "const zbPlay = " + ZB.play.toString() + ";" + ZB.playerSource;
+        const url = URL.createObjectURL(new Blob([source], { type: "application/javascript" }));
         context.audioWorklet.addModule(url).then(function () {
-          var node = new AudioWorkletNode(context, "zb-speaker", { numberOfInputs: 0, outputChannelCount: [1] });
+          const node = new AudioWorkletNode(context, "zb-speaker", { numberOfInputs: 0, outputChannelCount: [1] });
           node.connect(context.destination);
           audio.port = node.port;
           audio.rate = context.sampleRate;
         }).catch(function () {});
       } else if (context.createScriptProcessor) {
         // Pages not served from a secure origin have no audio worklet.
-        var node = context.createScriptProcessor(2048, 0, 1);
+        const node = context.createScriptProcessor(2048, 0, 1);
         audio.queue = [];
         node.onaudioprocess = function (e) {
-          var out = e.outputBuffer.getChannelData(0);
+          const out = e.outputBuffer.getChannelData(0);
           out.fill(0);
           ZB.play(audio.queue, Math.round(e.playbackTime * context.sampleRate), out);
         };
@@ -160,7 +164,7 @@ mergeInto(LibraryManager.library, {
     // that takes a phone's keyboard) has the focus, or nothing on the page
     // has; on the page's controls they do what they do in any page.
     onWindowKeyDown: function (e) {
-      var a = document.activeElement, s = ZB.screen || {};
+      const a = document.activeElement, s = ZB.screen || {};
       if (!a || a === document.body || a === document.documentElement || a === s.canvas || a === s.box || a === s.input) {
         ZB.onKeyDown(e);
       }
@@ -168,22 +172,22 @@ mergeInto(LibraryManager.library, {
 
     onKeyDown: function (e) {
       ZB.startAudio();
-      stringToUTF8(e.code || "", Module["_zb_key_code_buffer"](), 64);
-      stringToUTF8(e.key || "", Module["_zb_key_key_buffer"](), 64);
-      var flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
+      stringToUTF8(e.code || "", Module._zb_key_code_buffer(), 64);
+      stringToUTF8(e.key || "", Module._zb_key_key_buffer(), 64);
+      const flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
         (e.getModifierState && e.getModifierState("AltGraph") ? 16 : 0);
-      if (Module["_zb_key_down"](flags, e.repeat ? 1 : 0)) e.preventDefault();
+      if (Module._zb_key_down(flags, e.repeat ? 1 : 0)) e.preventDefault();
       if (ZB.wake) ZB.wake();
     },
 
     onKeyUp: function (e) {
-      stringToUTF8(e.code || "", Module["_zb_key_code_buffer"](), 64);
-      Module["_zb_key_up"]();
+      stringToUTF8(e.code || "", Module._zb_key_code_buffer(), 64);
+      Module._zb_key_up();
       if (e.code === "AltLeft" || e.code === "AltRight") e.preventDefault();
       if (ZB.wake) ZB.wake();
     },
 
-    onBlur: function () { Module["_zb_focus_lost"](); },
+    onBlur: function () { Module._zb_focus_lost(); },
     onPointer: function () { ZB.startAudio(); },
 
     // A hidden page costs nothing: the program's sleep does not end until
@@ -191,19 +195,19 @@ mergeInto(LibraryManager.library, {
     // sound stops; the program then goes on where it was.
     shown: null,
     onVisibility: function () {
-      var c = ZB.audio && ZB.audio.context;
+      const c = ZB.audio && ZB.audio.context;
       if (document.hidden) {
         if (c && c.state === "running") c.suspend();
         return;
       }
       if (c && c.state === "suspended") c.resume();
-      var shown = ZB.shown;
+      const shown = ZB.shown;
       ZB.shown = null;
       if (shown) shown();
     },
 
     showMuted: function () {
-      var b = ZB.screen && ZB.screen.mute;
+      const b = ZB.screen && ZB.screen.mute;
       if (b) {
         b.textContent = ZB.muted ? "Sound off (F12)" : "Sound on (F12)";
         b.setAttribute("aria-pressed", ZB.muted ? "true" : "false");
@@ -216,7 +220,7 @@ mergeInto(LibraryManager.library, {
   zb_page_sleep__deps: ["$ZB"],
   zb_page_sleep: function (ms, keys_wake) {
     return Asyncify.handleSleep(function (wakeUp) {
-      var done = false;
+      let done = false;
       function wake(byKey) {
         if (done) return;
         done = true;
@@ -224,7 +228,7 @@ mergeInto(LibraryManager.library, {
         ZB.wake = null;
         wakeUp(byKey ? 1 : 0);
       }
-      var timer = setTimeout(function () {
+      const timer = setTimeout(function () {
         if (document.hidden) ZB.shown = function () { wake(false); };
         else wake(false);
       }, ms);
@@ -234,7 +238,7 @@ mergeInto(LibraryManager.library, {
 
   zb_page_attach__deps: ["$ZB"],
   zb_page_attach: function (muted) {
-    ZB.screen = Module["screen"] || null;
+    ZB.screen = Module.screen || null;
     ZB.muted = !!muted;
     ZB.showMuted();
     if (ZB.listening) return;
@@ -249,11 +253,11 @@ mergeInto(LibraryManager.library, {
     document.addEventListener("visibilitychange", ZB.onVisibility);
     // For the page's own keys (touch buttons, a phone's keyboard): the same
     // path as the browser's key events, with events of the same fields.
-    Module["pageKeys"] = { down: ZB.onKeyDown, up: ZB.onKeyUp, layout: ZB.layout };
+    Module.pageKeys = { down: ZB.onKeyDown, up: ZB.onKeyUp, layout: ZB.layout };
     window.addEventListener("resize", ZB.layout);
     document.addEventListener("fullscreenchange", ZB.layout);
-    var s = ZB.screen;
-    if (s && s.mute) s.mute.addEventListener("click", function () { Module["_zb_toggle_mute"](); });
+    const s = ZB.screen;
+    if (s && s.mute) s.mute.addEventListener("click", function () { Module._zb_toggle_mute(); });
     if (s && s.fullscreen) s.fullscreen.addEventListener("click", ZB.toggleFullscreen);
     ZB.layout();
   },
@@ -269,7 +273,7 @@ mergeInto(LibraryManager.library, {
 
   zb_page_draw__deps: ["$ZB"],
   zb_page_draw: function (rgba, width, height, border) {
-    var s = ZB.screen;
+    const s = ZB.screen;
     if (!s || !s.canvas) return;
     if (s.canvas.width !== width || s.canvas.height !== height || !ZB.image) {
       s.canvas.width = width;
@@ -279,17 +283,17 @@ mergeInto(LibraryManager.library, {
     }
     ZB.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     ZB.context.putImageData(ZB.image, 0, 0);
-    var colour = "#" + (border >>> 0).toString(16).padStart(6, "0");
+    const colour = "#" + (border >>> 0).toString(16).padStart(6, "0");
     if (colour !== ZB.border && s.box) {
       s.box.style.backgroundColor = colour;
       ZB.border = colour;
     }
-    if (Module["onFrame"]) Module["onFrame"]();
+    if (Module.onFrame) Module.onFrame();
   },
 
   zb_page_program: function (name) {
     document.title = "ZORBLATT - " + UTF8ToString(name);
-    if (Module["onProgram"]) Module["onProgram"](UTF8ToString(name));
+    if (Module.onProgram) Module.onProgram(UTF8ToString(name));
   },
 
   zb_page_muted__deps: ["$ZB"],
@@ -303,12 +307,12 @@ mergeInto(LibraryManager.library, {
 
   // Every key text handed to the program, for the page's tests (Module.keysGiven).
   zb_page_key_given: function (text, length) {
-    var log = Module["keysGiven"];
+    const log = Module.keysGiven;
     if (!log) return;
-    var codes = [];
-    for (var i = 0; i < length; ++i) codes.push(HEAPU8[text + i]);
+    const codes = [];
+    for (let i = 0; i < length; ++i) codes.push(HEAPU8[text + i]);
     log.push(codes);
-    if (Module["screenTextLog"]) Module["screenTextLog"].push({ key: codes });
+    if (Module.screenTextLog) Module.screenTextLog.push({ key: codes });
   },
 
   zb_audio_rate__deps: ["$ZB"],
@@ -316,19 +320,19 @@ mergeInto(LibraryManager.library, {
 
   zb_audio_frame__deps: ["$ZB"],
   zb_audio_frame: function () {
-    var a = ZB.audio;
+    const a = ZB.audio;
     return a && a.rate ? a.context.currentTime * a.rate : 0;
   },
 
   zb_audio_push__deps: ["$ZB"],
   zb_audio_push: function (first, samples, count) {
-    var a = ZB.audio;
+    const a = ZB.audio;
     if (!a || !a.rate) return;
-    var data = new Float32Array(count);
-    for (var i = 0; i < count; ++i) data[i] = HEAP16[(samples >> 1) + i] / 32768;
-    var chunk = { start: first, samples: data };
+    const data = new Float32Array(count);
+    for (let i = 0; i < count; ++i) data[i] = HEAP16[(samples >> 1) + i] / 32768;
+    const chunk = { start: first, samples: data };
     // Every chunk of the stream, for the page's tests (Module.audioGiven).
-    if (Module["audioGiven"]) Module["audioGiven"].push({ start: first, samples: Array.from(data), rate: a.rate });
+    if (Module.audioGiven) Module.audioGiven.push({ start: first, samples: Array.from(data), rate: a.rate });
     if (a.port) a.port.postMessage(chunk, [data.buffer]);
     else if (a.queue) a.queue.push(chunk);
   },

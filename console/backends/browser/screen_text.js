@@ -15,8 +15,8 @@
 // {settled: frame} and every announcement {news, frame}, frame being the
 // count of frames presented. Module.snapWhen(rows), where a test sets it,
 // is asked at every change of the rows for the name of a dump to ask for
-// (Module.dump), or nothing; Module.dumpedRows[name] gets the rows' text of
-// the frame at which a dump was written.
+// (Module.snap), or nothing; Module.snapRows[name] gets the rows' text of
+// the frame at which a snap was written. Strict, as browser_page.js is.
 
 mergeInto(LibraryManager.library, {
   $ZBText: {
@@ -29,11 +29,11 @@ mergeInto(LibraryManager.library, {
 
     // The 25 options, made on first use.
     elements: function () {
-      var s = Module["screen"] || {};
+      const s = Module.screen || {};
       if (ZBText.rows || !s.text) return ZBText.rows;
       ZBText.rows = [];
-      for (var r = 0; r < 25; ++r) {
-        var row = document.createElement("div");
+      for (let r = 0; r < 25; ++r) {
+        const row = document.createElement("div");
         row.setAttribute("role", "option");
         row.setAttribute("aria-selected", "false");
         ZBText.blank(row, true);
@@ -58,31 +58,31 @@ mergeInto(LibraryManager.library, {
     },
 
     log: function (entry) {
-      var log = Module["screenTextLog"];
+      const log = Module.screenTextLog;
       if (log) log.push(entry);
     },
 
     // The rows that changed since the live region last spoke, in order.
     announce: function (frame) {
-      var s = Module["screen"] || {};
-      var lines = [];
-      for (var r = 0; r < ZBText.shown.length; ++r) {
-        var bit = 1 << r;
-        var selected = (ZBText.shownSelected & bit) !== 0;
+      const s = Module.screen || {};
+      const lines = [];
+      for (let r = 0; r < ZBText.shown.length; ++r) {
+        const bit = 1 << r;
+        const selected = (ZBText.shownSelected & bit) !== 0;
         if (ZBText.shown[r] === ZBText.said[r] && selected === ((ZBText.saidSelected & bit) !== 0)) continue;
-        var text = ZBText.spoken(ZBText.shown[r]);
+        const text = ZBText.spoken(ZBText.shown[r]);
         if (text) lines.push(selected ? "Selected: " + text : text);
       }
       ZBText.said = ZBText.shown.slice();
       ZBText.saidSelected = ZBText.shownSelected;
       if (!lines.length || !s.news) return;
-      var shown = lines.slice(0, ZBText.maxNews);
-      var more = lines.length - shown.length;
+      const shown = lines.slice(0, ZBText.maxNews);
+      const more = lines.length - shown.length;
       if (more > 0) shown.push(more + (more === 1 ? " more row changed." : " more rows changed."));
       // A new node each time, so that the same words are spoken again.
-      var news = document.createElement("div");
+      const news = document.createElement("div");
       shown.forEach(function (line) {
-        var p = document.createElement("p");
+        const p = document.createElement("p");
         p.textContent = line;
         news.appendChild(p);
       });
@@ -93,12 +93,12 @@ mergeInto(LibraryManager.library, {
 
   zb_page_rows__deps: ["$ZBText"],
   zb_page_rows: function (text, length, selected, frame) {
-    var rows = ZBText.elements();
+    const rows = ZBText.elements();
     if (!rows) return;
-    var lines = UTF8ToString(text, length).split("\n");
-    for (var r = 0; r < rows.length; ++r) {
-      var line = lines[r] || "";
-      var on = (selected & (1 << r)) !== 0;
+    const lines = UTF8ToString(text, length).split("\n");
+    for (let r = 0; r < rows.length; ++r) {
+      const line = lines[r] || "";
+      const on = (selected & (1 << r)) !== 0;
       if (line !== ZBText.shown[r]) {
         rows[r].textContent = line;
         ZBText.blank(rows[r], line.trim() === "");
@@ -108,9 +108,9 @@ mergeInto(LibraryManager.library, {
     }
     ZBText.shownSelected = selected;
     ZBText.log({ rows: ZBText.shown.slice(), selected: selected, frame: frame });
-    if (Module["snapWhen"] && Module["dump"]) {
-      var name = Module["snapWhen"](ZBText.shown);
-      if (name) Module["dump"](name);
+    if (Module.snapWhen && Module.snap) {
+      const name = Module.snapWhen(ZBText.shown);
+      if (name) Module.snap(name);
     }
   },
 
@@ -122,10 +122,10 @@ mergeInto(LibraryManager.library, {
 
   // Ctrl-]: the focus goes from the screen to the page's first control.
   zb_page_leave_screen: function () {
-    var s = Module["screen"] || {};
-    var all = document.querySelectorAll("button, a[href], input, select, textarea, [tabindex]");
-    for (var i = 0; i < all.length; ++i) {
-      var e = all[i];
+    const s = Module.screen || {};
+    const all = document.querySelectorAll("button, a[href], input, select, textarea, [tabindex]");
+    for (let i = 0; i < all.length; ++i) {
+      const e = all[i];
       if (e === s.canvas || e.tabIndex < 0 || e.disabled || !e.getClientRects().length) continue;
       e.focus();
       return;
@@ -134,7 +134,7 @@ mergeInto(LibraryManager.library, {
 
   zb_page_snapped__deps: ["$ZBText"],
   zb_page_snapped: function (name) {
-    var rows = Module["dumpedRows"];
+    const rows = Module.snapRows;
     if (!rows) return;
     rows[UTF8ToString(name)] = (ZBText.rows || []).map(function (row) { return row.textContent + "\n"; }).join("");
   },
