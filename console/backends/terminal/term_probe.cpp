@@ -2,19 +2,19 @@
 
 namespace console::term {
 
-TermKind term_kind(std::string_view term) {
+TermKind term_kind(std::string_view term, bool in_multiplexer) {
     TermKind k;
     k.cursor_sequences = !(term.empty() || term == "dumb");
     k.linux_console = term == "linux" || term.rfind("linux-", 0) == 0;
     k.multiplexer = term == "screen" || term.rfind("screen.", 0) == 0 || term.rfind("screen-", 0) == 0 ||
-                    term == "tmux" || term.rfind("tmux-", 0) == 0;
+                    term == "tmux" || term.rfind("tmux-", 0) == 0 || in_multiplexer;
     return k;
 }
 
 bool takes_cursor_sequences(std::string_view term) { return term_kind(term).cursor_sequences; }
 
-std::string probe_questions(std::string_view term) {
-    const TermKind k = term_kind(term);
+std::string probe_questions(std::string_view term, bool in_multiplexer) {
+    const TermKind k = term_kind(term, in_multiplexer);
     if (!k.cursor_sequences) return {};
     if (k.linux_console) return "\x1b[c";
     if (k.multiplexer) return "\x1b[?u\x1b[16t\x1b[c";

@@ -31,7 +31,8 @@ struct TermKind {
                                    // question is not passed on (screen would
                                    // show it as its status line)
 };
-TermKind term_kind(std::string_view term);
+// in_multiplexer: $TMUX or $STY says so, though TERM may name the outer terminal.
+TermKind term_kind(std::string_view term, bool in_multiplexer = false);
 
 // False where TERM is dumb or not set: such a terminal gets no cursor
 // sequences at all.
@@ -40,9 +41,9 @@ bool takes_cursor_sequences(std::string_view term);
 // The questions for a terminal of this TERM: the keyboard protocol, the
 // graphics protocol and the cell size, then the device attributes; the
 // device attributes alone for the Linux console (which prints what it does
-// not understand), no graphics question through screen or tmux, none at all
-// for a terminal without cursor sequences.
-std::string probe_questions(std::string_view term);
+// not understand), no graphics question through screen or tmux (by TERM or
+// in_multiplexer), none at all for a terminal without cursor sequences.
+std::string probe_questions(std::string_view term, bool in_multiplexer = false);
 
 // Takes one event of the input into what is known; false for an event that
 // is no reply (a key).

@@ -131,7 +131,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(const TerminalOptions& op
 TerminalBackend::~TerminalBackend() = default;
 
 bool TerminalBackend::set_up() {
-    kind_ = term::term_kind(options_.term);
+    kind_ = term::term_kind(options_.term, options_.in_multiplexer);
     depth_ = term::colour_depth(options_.colorterm, options_.term);
     enter_terminal();
     session_->install_signals();
@@ -170,7 +170,7 @@ std::string TerminalBackend::restore_bytes() const {
 // Asks what the terminal offers (term_probe) and waits a moment for the
 // answers, which end with the device attributes every terminal gives.
 void TerminalBackend::ask_terminal() {
-    session_->write(term::probe_questions(options_.term));
+    session_->write(term::probe_questions(options_.term, options_.in_multiplexer));
     const auto give_up = Clock::now() + std::chrono::milliseconds(answer_wait_ms);
     while (!caps_.answered && Clock::now() < give_up) {
         session_->wait(give_up);
@@ -441,6 +441,8 @@ TerminalOptions terminal_options_from_environment(TerminalOptions options) {
     const char* ct = std::getenv("COLORTERM");
     options.term = t ? t : "";
     options.colorterm = ct ? ct : "";
+    for (const char* name : {"TMUX", "STY"})
+        if (const char* v = std::getenv(name); v && *v) options.in_multiplexer = true;
     return options;
 }
 

@@ -15,13 +15,14 @@ struct TerminalOptions {
     int out_fd = 1;    // and the picture goes here
     std::string term;  // TERM and COLORTERM, for the colour depth
     std::string colorterm;
-    bool sound = true;  // play the speaker when there is a sound device
+    bool in_multiplexer = false;  // $TMUX or $STY set: inside tmux or screen whatever TERM says
+    bool sound = true;            // play the speaker when there is a sound device
     bool mute = false;
     bool ask_terminal = true;       // ask the terminal which protocols it offers
     double escape_timeout_ms = 50;  // a lone Esc is the Esc key after this long
 };
 
-// TERM and COLORTERM taken from the environment, the rest as given.
+// TERM, COLORTERM, TMUX and STY taken from the environment, the rest as given.
 TerminalOptions terminal_options_from_environment(TerminalOptions options = {});
 
 // The back-end, or nullptr with the reason in why_not: in_fd and out_fd

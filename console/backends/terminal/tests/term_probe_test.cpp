@@ -26,6 +26,9 @@ TEST(TerminalProbe, Questions) {
     for (const char* term : {"screen", "screen-256color", "screen.xterm-256color", "tmux-256color"}) {
         EXPECT_EQ(probe_questions(term), "\x1b[?u\x1b[16t\x1b[c") << term;
     }
+    // Inside tmux with the outer terminal's TERM ($TMUX or $STY set): the
+    // graphics question would land in the pane's title.
+    EXPECT_EQ(probe_questions("xterm-256color", true), "\x1b[?u\x1b[16t\x1b[c");
     EXPECT_EQ(probe_questions(""), "");
 }
 

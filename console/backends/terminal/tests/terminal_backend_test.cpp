@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -188,6 +189,33 @@ TEST(TerminalBackend, NothingIsGuessedFromTheTerminalsName) {
     EXPECT_EQ(out.find("\x1b[>1u"), std::string::npos);
     EXPECT_EQ(out.find("\x1bP0;1;0q"), std::string::npos);
     EXPECT_EQ(out.find("\x1b_Ga=T"), std::string::npos);
+}
+
+// Inside tmux or screen under the outer terminal's TERM, the graphics
+// question would land in the pane's title: $TMUX or $STY says where it runs.
+TEST(TerminalBackend, NoGraphicsQuestionWhereTmuxOrScreenIsSaid) {
+    const char* term = std::getenv("TERM");
+    const std::string saved_term = term ? term : "";
+    for (const char* variable : {"TMUX", "STY"}) {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv(variable, "/tmp/tmux-0/default,1,0", 1);
+        TerminalOptions o = terminal_options_from_environment({.sound = false});
+        ::unsetenv(variable);
+        FakeTerminal t(100, 40, {});
+        ASSERT_TRUE(t.ok());
+        o.in_fd = o.out_fd = t.slave();
+        std::string why_not;
+        auto b = make_terminal_backend(o, why_not);
+        ASSERT_TRUE(b) << why_not;
+        b->finish(16);
+        ASSERT_TRUE(t.wait_for("\x1b[?1049l"));
+        EXPECT_NE(t.output().find("\x1b[c"), std::string::npos) << variable;
+        EXPECT_EQ(t.output().find("\x1b_G"), std::string::npos) << variable;
+    }
+    if (term)
+        ::setenv("TERM", saved_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
 }
 
 // Runs the back-end's frames of `frame` from virtual time `now` until the
