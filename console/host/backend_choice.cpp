@@ -90,15 +90,11 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
     apply_window_state(options, contract.window_state);
     // What the user changes in the window is kept; what this run was asked
     // for stays the file's unless the user changes it too.
-    options.on_settings_changed = [settings, last = settings_of(options), name = std::string(program_name),
-                                   told = false](const WindowOptions& now) mutable {
-        const Settings shown = settings_of(now);
-        const std::string problem = settings->save_changes(setting_changes(last, shown));
-        last = shown;
-        if (!problem.empty() && !told)
-            std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
-        told = told || !problem.empty();
-    };
+    options.on_settings_changed =
+        [keep = settings_keeper(settings, settings_of(options),
+                                [name = std::string(program_name)](const std::string& problem) {
+                                    std::fprintf(stderr, "%s: settings not kept: %s\n", name.c_str(), problem.c_str());
+                                })](const WindowOptions& now) { keep(settings_of(now)); };
     return make_window_backend(options);
 #else
     return nullptr;

@@ -343,4 +343,16 @@ std::string SettingsFile::save_changes(const Settings& changes) {
     return error_;
 }
 
+std::function<void(const Settings&)> settings_keeper(std::shared_ptr<SettingsFile> file, Settings opened,
+                                                     std::function<void(const std::string&)> tell) {
+    const bool said = !file->error().empty();
+    return [file = std::move(file), last = std::move(opened), tell = std::move(tell),
+            told = said](const Settings& now) mutable {
+        const std::string problem = file->save_changes(setting_changes(last, now));
+        last = now;
+        if (!problem.empty() && !told) tell(problem);
+        told = told || !problem.empty();
+    };
+}
+
 }  // namespace console

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,5 +81,11 @@ private:
     Settings settings_;
     std::string error_;
 };
+
+// What a window's changes go through: each change since the last (from
+// `opened` on) saved into file, and a problem told through tell once a run.
+// A file that did not read was said at the start: that is not told again.
+std::function<void(const Settings& now)> settings_keeper(std::shared_ptr<SettingsFile> file, Settings opened,
+                                                         std::function<void(const std::string&)> tell);
 
 }  // namespace console

@@ -248,6 +248,22 @@ TEST_F(SettingsTest, AChangeKeepsTheLineEndsAndTheByteOrderMark) {
     EXPECT_EQ(SettingsFile(file).settings(), (Settings{.scale = 4, .fullscreen = true, .mute = true}));
 }
 
+// A window's changes: a problem is told once a run, and a file that did not
+// read, which was said at the start, is not told again.
+TEST_F(SettingsTest, AProblemIsToldOnceARun) {
+    std::filesystem::create_directory(file);  // the settings in a folder's place
+    const std::filesystem::path not_a_folder = dir / "plain";
+    std::ofstream(not_a_folder) << "x";
+    for (const auto& [path, times] : {std::pair{file, 0}, std::pair{not_a_folder / "settings.ini", 1}}) {
+        int told = 0;
+        auto keep = settings_keeper(std::make_shared<SettingsFile>(path), Settings{.volume = 40},
+                                    [&](const std::string&) { ++told; });
+        keep(Settings{.volume = 50});
+        keep(Settings{.volume = 60});
+        EXPECT_EQ(told, times) << path;
+    }
+}
+
 // A crafted file cannot drive the terminal through the error line.
 TEST_F(SettingsTest, ControlBytesOfTheFileAreShownEscaped) {
     write("[window]\nscaling = \x1b]0;owned\x07\x1b[2J\xc2\x9b\n");
