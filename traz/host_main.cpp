@@ -2,6 +2,8 @@
 
 #include "dos/host.h"
 
+#include <standard_streams.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +40,7 @@ void out_of_memory() {
 
 int host_main(int argc, char** argv, const char* name,
               const std::function<int(dos::Services&, std::string_view)>& program) {
+    if (!zorblatt::hold_standard_streams()) return 2;
     reserve = std::malloc(64 * 1024);
     if (!reserve) {
         (void)!::write(1, not_enough_memory, sizeof not_enough_memory - 1);

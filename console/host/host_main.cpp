@@ -10,10 +10,12 @@
 #include "user_disk.h"
 
 #include <quoted_text.h>
+#include <standard_streams.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,7 @@ const Program* find_program(std::span<const Program> programs, std::string_view 
 }
 
 int host_main(std::span<const Program> programs, int argc, char** argv, std::span<const UserState> user_state) {
+    if (!zorblatt::hold_standard_streams()) return 2;
     const std::string invoked = invoked_name(argc, argv);
     const Program* first = find_program(programs, invoked);
     const std::string name = first ? std::string(first->name) : invoked;
@@ -101,6 +104,12 @@ int host_main(std::span<const Program> programs, int argc, char** argv, std::spa
     for (const auto& [variable, value] : asked.variables) ::setenv(variable.c_str(), value.c_str(), 1);
     RunContract run = asked.contract;
     if (auto error = run_from_user_disk(run, user_state)) return contract_error(name, *error);
+    // The programs read and write their files in the current folder.
+    std::error_code gone;
+    (void)std::filesystem::current_path(gone);
+    if (gone)
+        return contract_error(
+            name, {"cannot use the current folder: " + gone.message() + "; start it from a folder that exists"});
 
     auto backend = make_backend(run, name);
     if (auto* error = std::get_if<ContractError>(&backend)) return contract_error(name, *error);

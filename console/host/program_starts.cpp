@@ -24,7 +24,8 @@ constexpr std::size_t window_keyboard_limit = 15;
 ConsoleOptions options_for(const Program& program, const RunContract& contract) {
     ConsoleOptions o;
     o.program_name = std::string(program.name);
-    o.directory = std::filesystem::current_path();
+    std::error_code ec;  // the folder was there at the start (host_main); "." if it went since
+    if (auto here = std::filesystem::current_path(ec); !ec) o.directory = here;
     o.monochrome = contract.monochrome;
     o.trace_file = contract.trace_file;
     o.screen_prefix = contract.screen_prefix;
