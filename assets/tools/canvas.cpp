@@ -1,6 +1,6 @@
 #include "canvas.h"
 
-#include <png.h>
+#include <png_encoder.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,56 +151,32 @@ std::vector<std::uint8_t> Canvas::bytes() const {
 
 namespace {
 
-const png_color palette[4] = {{0, 0, 0}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0x55}, {0xFF, 0xFF, 0xFF}};
+// The menu program's palette.
+constexpr std::uint32_t palette[4] = {0x000000, 0x55FFFF, 0xFF5555, 0xFFFFFF};
 
-std::string write_rows(const std::string& path, int width, int height, bool indexed,
-                       const std::vector<std::vector<png_byte>>& rows) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return path + ": cannot write the file";
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return path + ": writing the PNG failed";
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), indexed ? 2 : 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (indexed) png_set_PLTE(png, info, palette, 4);
-    png_write_info(png, info);
-    for (const auto& r : rows) png_write_row(png, r.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 ? "" : path + ": cannot write the file";
+template <typename Picture>
+std::string write_picture(const std::string& path, const Picture& picture) {
+    std::vector<std::uint8_t> bytes;
+    std::string problem = zorblatt::encode_png(picture, bytes);
+    if (problem.empty()) problem = zorblatt::write_bytes(path, bytes);
+    return problem.empty() ? "" : path + ": " + problem;
 }
 
 }  // namespace
 
 std::string write_png(const std::string& path, const Canvas& c) {
-    std::vector<std::vector<png_byte>> rows;
-    for (int y = 0; y < c.h; ++y) {
-        std::vector<png_byte> r(static_cast<std::size_t>((c.w + 3) / 4), 0);
-        for (int x = 0; x < c.w; ++x)
-            r[static_cast<std::size_t>(x / 4)] =
-                static_cast<png_byte>(r[static_cast<std::size_t>(x / 4)] | (c.get(x, y) << (6 - 2 * (x % 4))));
-        rows.push_back(std::move(r));
-    }
-    return write_rows(path, c.w, c.h, true, rows);
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(c.px.size());
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) pixels.push_back(static_cast<std::uint8_t>(c.get(x, y)));
+    return write_picture(path, zorblatt::PalettePicture{c.w, c.h, pixels, palette, 2});
 }
 
 std::string write_preview(const std::string& path, const Canvas& c, int scale) {
-    std::vector<std::vector<png_byte>> rows;
-    for (int y = 0; y < c.h * scale; ++y) {
-        std::vector<png_byte> r;
-        for (int x = 0; x < c.w * scale; ++x) {
-            const png_color& p = palette[c.get(x / scale, y / scale)];
-            r.insert(r.end(), {p.red, p.green, p.blue});
-        }
-        rows.push_back(std::move(r));
-    }
-    return write_rows(path, c.w * scale, c.h * scale, false, rows);
+    std::vector<std::uint32_t> rgb;
+    for (int y = 0; y < c.h * scale; ++y)
+        for (int x = 0; x < c.w * scale; ++x) rgb.push_back(palette[c.get(x / scale, y / scale)]);
+    return write_picture(path, zorblatt::RgbPicture{c.w * scale, c.h * scale, rgb});
 }
 
 }  // namespace art

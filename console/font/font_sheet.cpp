@@ -3,10 +3,12 @@
 // lines (codes 0-255), each pixel three pixels wide.
 #include "font8x8.h"
 
-#include <png.h>
+#include <png_encoder.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,7 +37,9 @@ int main(int argc, char** argv) {
     const int pitch = 8 * scale + 1;  // one cell and its grid line
     const int width = 16 * pitch + 1;
     const int height = lines * pitch + 1;
-    std::vector<png_byte> image(static_cast<std::size_t>(width * height), 96);
+    // Three greys: the grid line, an unlit and a lit pixel.
+    constexpr std::uint32_t greys[] = {0x606060, 0x000000, 0xFFFFFF};
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(width * height), 0);
     for (int code = first * 16; code < (first + lines) * 16; ++code) {
         const int x0 = (code % 16) * pitch + 1;
         const int y0 = (code / 16 - first) * pitch + 1;
@@ -43,29 +47,16 @@ int main(int argc, char** argv) {
             const auto bits = console::font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(y / scale)];
             for (int x = 0; x < 8 * scale; ++x) {
                 const bool lit = (bits >> (7 - x / scale)) & 1;
-                image[static_cast<std::size_t>((y0 + y) * width + x0 + x)] = lit ? 255 : 0;
+                image[static_cast<std::size_t>((y0 + y) * width + x0 + x)] = lit ? 2 : 1;
             }
         }
     }
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (!f) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[1]);
+    std::vector<std::uint8_t> bytes;
+    std::string problem = zorblatt::encode_png(zorblatt::PalettePicture{width, height, image, greys, 2}, bytes);
+    if (problem.empty()) problem = zorblatt::write_bytes(argv[1], bytes);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: cannot write the sheet: %s\n", argv[1], problem.c_str());
         return 1;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "%s: PNG writing failed\n", argv[1]);
-        return 1;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &image[static_cast<std::size_t>(y * width)]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 ? 0 : 1;
+    return 0;
 }

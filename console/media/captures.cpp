@@ -2,7 +2,7 @@
 
 #include "output_file.h"
 
-#include <png.h>
+#include <png_encoder.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -48,40 +48,11 @@ NewFile new_capture_file(const std::filesystem::path& folder, std::string_view p
     return {{}, "too many captures named " + base + " in " + folder.string()};
 }
 
-bool write_png_rgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb) {
-    if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return false;
+std::string write_png_rgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb) {
     std::vector<std::uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-            out->insert(out->end(), data, data + length);
-        },
-        [](png_structp) {});
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t c =
-                rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(c >> 16);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(c >> 8);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(c);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return write_output(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}).empty();
+    if (auto problem = zorblatt::encode_png(zorblatt::RgbPicture{width, height, rgb}, bytes); !problem.empty())
+        return problem;
+    return write_output(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace console

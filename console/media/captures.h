@@ -30,7 +30,8 @@ struct NewFile {
 NewFile new_capture_file(const std::filesystem::path& folder, std::string_view program, std::string_view suffix,
                          std::time_t when);
 
-// Writes 0xRRGGBB pixels, width x height, as an RGB PNG; false on failure.
-bool write_png_rgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb);
+// Writes 0xRRGGBB pixels, width x height, as an RGB PNG; "" or the reason
+// it did not.
+std::string write_png_rgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb);
 
 }  // namespace console

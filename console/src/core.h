@@ -176,8 +176,5 @@ Core& core_of(Console& con);
 // Writes a frame as a PNG at one pixel per mode pixel; "" or the reason it
 // did not.
 std::string write_png(const std::string& path, const Frame& frame);
-// The native writer's PNG bytes of a frame (8-bit palette); false for a
-// frame that holds no picture.
-bool encode_png(const Frame& frame, std::vector<std::uint8_t>& out);
 
 }  // namespace console

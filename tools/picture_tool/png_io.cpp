@@ -1,6 +1,7 @@
 #include "png_io.h"
 
 #include <png.h>
+#include <png_encoder.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -96,44 +97,13 @@ ReadResult read_indexed_png(const std::string& path) {
 }
 
 std::string write_indexed_png(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-        return path + ": no picture to write";
-    }
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return path + ": cannot create the file";
-    ErrorSink sink;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(fp);
-        return path + ": out of memory";
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    std::vector<std::uint8_t> pixels = image.pixels;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(fp);
-        return path + ": " + sink.message;
-    }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 2,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // The menu program's palette.
-    png_color palette[4] = {{0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0x55}, {0xFF, 0xFF, 0xFF}};
-    png_set_PLTE(png, info, palette, 4);
-    png_write_info(png, info);
-    png_set_packing(png);
-    for (int y = 0; y < image.height; ++y) {
-        rows[static_cast<std::size_t>(y)] =
-            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-    }
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(fp) != 0) return path + ": cannot write the file";
-    return {};
+    constexpr std::uint32_t palette[4] = {0x000000, 0x55FFFF, 0xFF5555, 0xFFFFFF};
+    std::vector<std::uint8_t> bytes;
+    std::string problem =
+        zorblatt::encode_png(zorblatt::PalettePicture{image.width, image.height, image.pixels, palette, 2}, bytes);
+    if (problem.empty()) problem = zorblatt::write_bytes(path, bytes);
+    return problem.empty() ? "" : path + ": " + problem;
 }
 
 }  // namespace zorpic

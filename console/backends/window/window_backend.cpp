@@ -432,8 +432,9 @@ void WindowBackend::save_screenshot(bool as_shown) {
     const NewFile file = new_capture_file(options_.captures, name, ".png", std::time(nullptr));
     if (file.path.empty()) {
         std::fprintf(stderr, "%s: no screenshot: %s\n", name.c_str(), file.error.c_str());
-    } else if (!write_png_rgb(file.path.string(), w, h, rgb)) {
-        std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name.c_str(), file.path.c_str());
+    } else if (auto problem = write_png_rgb(file.path.string(), w, h, rgb); !problem.empty()) {
+        std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", name.c_str(), file.path.c_str(),
+                     problem.c_str());
     } else {
         std::fprintf(stderr, "%s: screenshot %s\n", name.c_str(), file.path.c_str());
     }
