@@ -25,7 +25,11 @@ std::filesystem::path captures_folder(const std::function<std::optional<std::str
     return "captures";
 }
 
-NewFile new_capture_file(const std::filesystem::path& folder, std::string_view program, std::string_view suffix,
+std::filesystem::path CaptureNames::name(int n) const {
+    return folder / (base + (n > 1 ? "-" + std::to_string(n) : "") + suffix);
+}
+
+NewCapture capture_names(const std::filesystem::path& folder, std::string_view program, std::string_view suffix,
                          std::time_t when) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -34,25 +38,17 @@ NewFile new_capture_file(const std::filesystem::path& folder, std::string_view p
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = std::string(program.empty() ? "zorblatt" : program) + "-" + stamp;
-    for (int n = 1; n < 1000; ++n) {
-        const auto path = folder / (base + (n > 1 ? "-" + std::to_string(n) : "") + std::string(suffix));
-        // Created here and only here: an existing file is never touched.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return {path, {}};
-        }
-        if (errno != EEXIST) return {{}, "cannot write in " + folder.string() + ": " + std::strerror(errno)};
-    }
-    return {{}, "too many captures named " + base + " in " + folder.string()};
+    return {{folder, std::string(program.empty() ? "zorblatt" : program) + "-" + stamp, std::string(suffix)}, {}};
 }
 
-std::string write_png_rgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb) {
+NewFile save_png_capture(const CaptureNames& names, int width, int height, const std::vector<std::uint32_t>& rgb) {
     std::vector<std::uint8_t> bytes;
     if (auto problem = zorblatt::encode_png(zorblatt::RgbPicture{width, height, rgb}, bytes); !problem.empty())
-        return problem;
-    return write_output(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        return {{}, problem};
+    OutputFile out(names.name(1), {.new_name = true});
+    if (!out.is_open() || !out.write(bytes.data(), bytes.size())) return {{}, out.error()};
+    auto path = out.commit_new([&](int n) { return names.name(n); });
+    return {path, path.empty() ? out.error() : ""};
 }
 
 }  // namespace console

@@ -68,6 +68,7 @@ struct Shot {
     const char* target = nullptr;
     const char* other = nullptr;  // the other file, removed
     int place_fd = -1;
+    bool no_replace = false;  // the target is a new name: nothing there is replaced
 };
 
 struct Slot {
@@ -137,7 +138,10 @@ void end_in_handler(Slot& slot) {
         copy_into(s.fd, at, s.place_fd);
     } else if (s.temp && s.target) {
         ::fsync(s.fd);
-        ::rename(s.temp, s.target);
+        if (s.no_replace)
+            rename_no_replace(s.temp, s.target);  // on a name taken meanwhile the part stays, swept later
+        else
+            ::rename(s.temp, s.target);
     }
     if (s.other) ::unlink(s.other);
 }
@@ -294,8 +298,19 @@ GifRecorder::GifRecorder(int scale, double start_ms) : GifRecorder(scale, start_
 GifRecorder::GifRecorder(int scale, double start_ms, const std::filesystem::path& target)
     : GifRecorder(scale, start_ms, true) {
     target_ = target;
+    open_target();
+}
+
+GifRecorder::GifRecorder(int scale, double start_ms, std::function<std::filesystem::path(int)> names)
+    : GifRecorder(scale, start_ms, true) {
+    target_ = names(1);
+    names_ = std::move(names);
+    open_target();
+}
+
+void GifRecorder::open_target() {
     // Opened now, so that a target that cannot be written is said at once.
-    auto probe = std::make_unique<OutputFile>(target);
+    auto probe = std::make_unique<OutputFile>(target_, OutputOptions{.new_name = static_cast<bool>(names_)});
     if (!probe->is_open()) {
         error_ = probe->error();
         return;
@@ -328,7 +343,9 @@ void GifRecorder::start(int width) {
             s->own_fd = true;
             s->failed = s->fd < 0;
         } else if (to_file_) {
-            std::unique_ptr<OutputFile> file = probe_ ? std::move(probe_) : std::make_unique<OutputFile>(target_);
+            std::unique_ptr<OutputFile> file =
+                probe_ ? std::move(probe_)
+                       : std::make_unique<OutputFile>(target_, OutputOptions{.new_name = static_cast<bool>(names_)});
             if (file->is_open() && !file->in_place()) {
                 s->fd = file->fd();
                 s->temp = file->temporary().string();
@@ -443,6 +460,7 @@ void GifRecorder::publish() {
         if (place_fd_ < 0) {
             shot.temp = s->temp.c_str();
             shot.target = target_.c_str();
+            shot.no_replace = static_cast<bool>(names_);
         }
         const Stream* other = s == narrow_.get() ? wide_.get() : nullptr;
         if (other && !other->temp.empty()) shot.other = other->temp.c_str();
@@ -514,7 +532,13 @@ std::string GifRecorder::finish_file(double ms) {
         const bool copied = copy_into(s->fd, s->length, place_fd_);
         return copied ? "" : std::strerror(errno != 0 ? errno : EIO);
     }
-    return s->file ? s->file->commit() : "no file";
+    if (!s->file) return "no file";
+    if (!names_) {
+        written_ = target_;
+        return s->file->commit();
+    }
+    written_ = s->file->commit_new(names_);
+    return written_.empty() ? s->file->error() : "";
 }
 
 // ---------------------------------------------------------------- exec

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     GifRecorder(int scale, double start_ms);
     // A recording into the file `target`; error() says when it cannot be.
     GifRecorder(int scale, double start_ms, const std::filesystem::path& target);
+    // A recording into a new file: the first of names(1), names(2) ... that
+    // is free when it ends (written() then says which); no file is put under
+    // any of them before.
+    GifRecorder(int scale, double start_ms, std::function<std::filesystem::path(int)> names);
     ~GifRecorder();
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
@@ -49,6 +54,8 @@ public:
     // Ends a recording to a file at ms: "" when it was written, else why not
     // (nothing written when nothing was shown).
     std::string finish_file(double ms);
+    // The file a finished recording went to.
+    const std::filesystem::path& written() const { return written_; }
 
     // Ends this process's part of a recording to a file, for a program
     // started by exec to go on with: what it needs, as text for the
@@ -73,6 +80,7 @@ private:
     void commit_pending(int delay_cs);
     void widen();
     void publish();
+    void open_target();
     Stream* live() const;
 
     int scale_;
@@ -83,9 +91,10 @@ private:
     bool have_pending_ = false;
     bool finished_ = false;
     bool to_file_ = false;
-    std::filesystem::path target_;
-    int place_fd_ = -1;                  // the FIFO or device written at the end
-    std::unique_ptr<OutputFile> probe_;  // the target's new file, opened at the start
+    std::filesystem::path target_, written_;
+    std::function<std::filesystem::path(int)> names_;  // set for a recording under a new name
+    int place_fd_ = -1;                                // the FIFO or device written at the end
+    std::unique_ptr<OutputFile> probe_;                // the target's new file, opened at the start
     std::string error_;
     std::unique_ptr<Stream> narrow_, wide_;  // narrow_ only while the canvas is 320 columns
     int signal_slot_ = -1;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace console {
@@ -71,7 +73,7 @@ OutputFile::OutputFile(const fs::path& path, OutputOptions options) : target_(pa
     if (options_.follow_link) target_ = link_target(path);
     auto fail = [&](const std::string& why) { error_ = why; };
     struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const bool exists = !options_.new_name && ::stat(target_.c_str(), &st) == 0;
     if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
         // Written into as it is; a FIFO that no one reads is refused at once.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -161,6 +163,50 @@ std::string OutputFile::commit() {
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) return undo(errno);
     temp_.clear();
     return {};
+}
+
+fs::path OutputFile::commit_new(const std::function<fs::path(int)>& names, int most) {
+    if (fd_ < 0 || in_place_ || !error_.empty()) {
+        if (error_.empty()) error_ = fd_ < 0 ? "the file is not open" : "it is written in place";
+        abandon();
+        return {};
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    const bool synced = !options_.sync || ::fsync(fd) == 0;
+    const int sync_errno = errno;
+    if (::close(fd) != 0 || !synced) {
+        error_ = std::strerror(synced ? errno : sync_errno);
+        abandon();
+        return {};
+    }
+    for (int n = 1; n <= most; ++n) {
+        const fs::path name = names(n);
+        const int problem = rename_no_replace(temp_.c_str(), name.c_str());
+        if (problem == 0) {
+            temp_.clear();
+            return name;
+        }
+        if (problem != EEXIST) {
+            error_ = std::strerror(problem);
+            abandon();
+            return {};
+        }
+    }
+    error_ = "every name up to " + names(most).filename().string() + " is taken";
+    abandon();
+    return {};
+}
+
+int rename_no_replace(const char* from, const char* to) {
+#if defined(SYS_renameat2) && defined(RENAME_NOREPLACE)
+    if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != ENOSYS && errno != EINVAL) return errno;
+#endif
+    // No such rename here: a link fails on an existing name as the rename would.
+    if (::link(from, to) != 0) return errno;
+    ::unlink(from);
+    return 0;
 }
 
 void OutputFile::abandon() {

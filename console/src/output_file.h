@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct OutputOptions {
     bool sync = true;          // the bytes on the disk before the rename (fsync)
     bool follow_link = false;  // a link at the target stays: its target is written (beside it)
     bool hidden = false;       // the temporary name starts with a dot
+    bool new_name = false;     // the target is never touched: commit_new finds the file a free name
     mode_t mode = 0644;
 };
 
@@ -49,6 +51,10 @@ public:
 
     // Renames the new file into place (synced first when asked); "" or the reason.
     std::string commit();
+    // As commit, but never over a file: the new file takes the first free
+    // one of names(1), names(2) ... names(most), which it returns; on failure
+    // it is removed, the path is empty and error() says why.
+    std::filesystem::path commit_new(const std::function<std::filesystem::path(int)>& names, int most = 999);
     // Removes the new file; the target stays as it was.
     void abandon();
     // Lets go of the new file without removing or renaming it, for another
@@ -87,6 +93,11 @@ private:
     bool pipe_ = false;
     std::string error_;
 };
+
+// Renames from to to unless to exists: 0, or the errno (EEXIST when it
+// does). renameat2 with RENAME_NOREPLACE where the kernel and the file
+// system have it, else a link and an unlink. Safe in a signal handler.
+int rename_no_replace(const char* from, const char* to);
 
 // Writes bytes in place of path as above; "" or the reason it did not.
 std::string write_output(const std::filesystem::path& path, std::string_view bytes, OutputOptions options = {});

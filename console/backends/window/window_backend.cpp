@@ -429,12 +429,15 @@ void WindowBackend::save_screenshot(bool as_shown) {
     } else {
         for (const std::uint8_t c : shown_.pixels) rgb.push_back(cga_rgb[c & 15u]);
     }
-    const NewFile file = new_capture_file(options_.captures, name, ".png", std::time(nullptr));
+    const NewCapture where = capture_names(options_.captures, name, ".png", std::time(nullptr));
+    if (!where.error.empty()) {
+        std::fprintf(stderr, "%s: no screenshot: %s\n", name.c_str(), where.error.c_str());
+        return;
+    }
+    const NewFile file = save_png_capture(where.names, w, h, rgb);
     if (file.path.empty()) {
-        std::fprintf(stderr, "%s: no screenshot: %s\n", name.c_str(), file.error.c_str());
-    } else if (auto problem = write_png_rgb(file.path.string(), w, h, rgb); !problem.empty()) {
-        std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", name.c_str(), file.path.c_str(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", name.c_str(), where.names.name(1).c_str(),
+                     file.error.c_str());
     } else {
         std::fprintf(stderr, "%s: screenshot %s\n", name.c_str(), file.path.c_str());
     }
@@ -444,20 +447,19 @@ void WindowBackend::save_screenshot(bool as_shown) {
 // it goes and renamed over that file when it stops.
 void WindowBackend::start_recording() {
     const std::string name = program_name();
-    const NewFile file = new_capture_file(options_.captures, name, ".gif", std::time(nullptr));
-    if (file.path.empty()) {
-        std::fprintf(stderr, "%s: no recording: %s\n", name.c_str(), file.error.c_str());
+    const NewCapture where = capture_names(options_.captures, name, ".gif", std::time(nullptr));
+    if (!where.error.empty()) {
+        std::fprintf(stderr, "%s: no recording: %s\n", name.c_str(), where.error.c_str());
         return;
     }
-    auto recorder = std::make_unique<GifRecorder>(options_.record_scale, clock_base_ + last_ms_, file.path);
+    auto recorder = std::make_unique<GifRecorder>(options_.record_scale, clock_base_ + last_ms_,
+                                                  [names = where.names](int n) { return names.name(n); });
     if (!recorder->error().empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(file.path, ignored);
         std::fprintf(stderr, "%s: no recording: %s\n", name.c_str(), recorder->error().c_str());
         return;
     }
     recorder_ = std::move(recorder);
-    recording_ = file.path;
+    recording_ = where.names.name(1);
     if (have_shown_) recorder_->frame(shown_, clock_base_ + last_ms_);
     std::fprintf(stderr, "%s: recording (Ctrl+F7 again stops it)\n", name.c_str());
 }
@@ -465,14 +467,13 @@ void WindowBackend::start_recording() {
 void WindowBackend::stop_recording() {
     const std::string name = program_name();
     const std::string problem = recorder_->finish_file(clock_base_ + last_ms_);
+    const std::filesystem::path written = recorder_->written();
     recorder_.reset();
     if (!problem.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(recording_, ignored);
         std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", name.c_str(), recording_.c_str(),
                      problem.c_str());
     } else {
-        std::fprintf(stderr, "%s: recording %s\n", name.c_str(), recording_.c_str());
+        std::fprintf(stderr, "%s: recording %s\n", name.c_str(), written.c_str());
     }
 }
 

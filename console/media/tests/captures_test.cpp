@@ -2,6 +2,7 @@
 #include "captures.h"
 
 #include "environment.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
@@ -29,27 +30,34 @@ TEST(Captures, FolderFromTheEnvironment) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Captures, NewNamesNeverOverwrite) {
+// A capture takes the first free name, never an existing file's, and puts
+// nothing under a name until it is whole.
+TEST(Captures, NewNamesNeverOverwriteAndNothingIsReservedEmpty) {
     const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-names-" + std::to_string(::getpid())) / "sub";
     const std::time_t when = 1700000000;
-    const NewFile first = new_capture_file(dir, "glittrix", ".png", when);
-    ASSERT_TRUE(first.error.empty()) << first.error;
-    std::ofstream(first.path) << "kept";
-    const NewFile second = new_capture_file(dir, "glittrix", ".png", when);
-    const NewFile gif = new_capture_file(dir, "glittrix", ".gif", when);
-    EXPECT_EQ(first.path.parent_path(), dir);
-    EXPECT_EQ(first.path.filename().string().substr(0, 9), "glittrix-");
-    EXPECT_EQ(second.path.string(), first.path.stem().string().insert(0, dir.string() + "/") + "-2.png");
-    EXPECT_EQ(gif.path.extension(), ".gif");
-    EXPECT_EQ(gif.path.stem(), first.path.stem());
-    std::ifstream in(first.path);
-    std::string text;
-    in >> text;
-    EXPECT_EQ(text, "kept");
-    // A folder that cannot be made is an error, not a file elsewhere.
-    const NewFile bad = new_capture_file(first.path / "x", "glittrix", ".png", when);
+    const NewCapture where = capture_names(dir, "glittrix", ".png", when);
+    ASSERT_EQ(where.error, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);  // the folder made, nothing in it
+    const std::filesystem::path first = where.names.name(1);
+    EXPECT_EQ(first.parent_path(), dir);
+    EXPECT_EQ(first.filename().string().substr(0, 9), "glittrix-");
+    EXPECT_EQ(first.extension(), ".png");
+    EXPECT_EQ(where.names.name(3).string(), first.stem().string().insert(0, dir.string() + "/") + "-3.png");
+    std::ofstream(first) << "kept";
+    const std::vector<std::uint32_t> red(4, 0xFF0000);
+    const NewFile saved = save_png_capture(where.names, 2, 2, red);
+    EXPECT_EQ(saved.error, "");
+    EXPECT_EQ(saved.path, where.names.name(2));
+    EXPECT_EQ(test_support::read_file(first), "kept");
+    EXPECT_EQ(test_support::read_file(saved.path).substr(1, 3), "PNG");
+    // A picture that cannot be made says why and leaves nothing.
+    const NewFile bad = save_png_capture(where.names, 3, 2, red);
     EXPECT_TRUE(bad.path.empty());
-    EXPECT_FALSE(bad.error.empty());
+    EXPECT_EQ(bad.error, "4 pixels given for a picture of 3 x 2");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+    // A folder that cannot be made is an error, not a file elsewhere.
+    const NewCapture nowhere = capture_names(first / "x", "glittrix", ".png", when);
+    EXPECT_FALSE(nowhere.error.empty());
     std::filesystem::remove_all(dir.parent_path());
 }
 

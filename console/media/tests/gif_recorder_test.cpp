@@ -145,6 +145,47 @@ TEST(GifRecorder, AFileRecordingIsTheSameBytesAsOneInMemoryAndLeavesNothingBesid
     std::filesystem::remove_all(dir);
 }
 
+// A recording under a new name (the window's Ctrl+F7): nothing is under
+// any name while it runs, so a kill leaves no empty file there; at its end
+// it takes the first free name.
+TEST(GifRecorder, ANewNameIsTakenOnlyWhenTheRecordingIsWhole) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-gif-names-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto names = [&](int n) { return dir / ("r" + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".gif"); };
+    auto named = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().find(".part-") == std::string::npos)
+                files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    std::ofstream(names(1)) << "kept";
+    GifRecorder r(1, 0, names);
+    ASSERT_EQ(r.error(), "");
+    r.frame(solid(320, 1), 0);
+    EXPECT_EQ(named(), std::vector<std::string>{"r.gif"});
+    ASSERT_EQ(r.finish_file(500), "");
+    EXPECT_EQ(r.written(), names(2));
+    EXPECT_EQ(file_bytes(names(1)), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+    EXPECT_TRUE(test::decode_gif(file_bytes(names(2))).ok);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // no part left
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GifRecorder killed(1, 0, names);
+        killed.frame(solid(320, 1), 0);
+        killed.frame(solid(320, 2), 400);
+        ::raise(SIGKILL);
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(named(), (std::vector<std::string>{"r-2.gif", "r.gif"}));  // parts only, no empty r-3.gif
+    std::filesystem::remove_all(dir);
+}
+
 // SIGTERM, SIGINT or SIGHUP in the middle of a recording: the file holds
 // every picture up to the one on the screen, and decodes.
 TEST(GifRecorder, AnEndingSignalFinishesTheRecording) {
