@@ -87,6 +87,8 @@ std::unique_ptr<Backend> window_backend([[maybe_unused]] const RunContract& cont
     if (contract.fullscreen) options.fullscreen = *contract.fullscreen;
     if (contract.scale) options.scale = *contract.scale;
     if (contract.scaling) options.scaling = scaling_from_name(*contract.scaling).value_or(options.scaling);
+    if (contract.look) options.look = look_from_name(*contract.look).value_or(options.look);
+    options.capture_shown = contract.capture_shown;
     apply_window_state(options, contract.window_state);
     // What the user changes in the window is kept; what this run was asked
     // for stays the file's unless the user changes it too.

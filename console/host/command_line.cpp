@@ -62,6 +62,21 @@ constexpr Option options[] = {
      {{{"ZORBLATT_SCALING", ""}}},
      "how the picture fills the window: sharp (every line of the same weight; the default), integer (whole "
      "pixels, the shape as near to 4:3 as they allow) or nearest"},
+    {"look",
+     0,
+     "NAME",
+     Action::run,
+     {{{"ZORBLATT_LOOK", ""}}},
+     "how the window and the page draw the picture: sharp (the pixels; the default) or monitor (as a colour "
+     "monitor of the time showed it: scanlines, a soft beam, a mask and a little bloom, through OpenGL or "
+     "WebGL). Ctrl+F9 in the window or the page switches between them"},
+    {"capture-look",
+     0,
+     "NAME",
+     Action::run,
+     {{{"ZORBLATT_CAPTURE_LOOK", ""}}},
+     "what a screenshot holds: sharp (the console's pixels, and with Alt+F5 the sharp picture at the window's "
+     "scale; the default) or shown (the window's picture as drawn, in the monitor look too)"},
     {"mute", 0, nullptr, Action::run, {{{"ZORBLATT_MUTE", "1"}}}, "start with the speaker muted (F12 in the window)"},
     {"list-programs",
      0,
@@ -90,6 +105,8 @@ constexpr VariableHelp variables[] = {
     {"ZORBLATT_FULLSCREEN", "1: start the window in full screen; 0: not"},
     {"ZORBLATT_SCALE", "1-16: the window 640x480 times this"},
     {"ZORBLATT_SCALING", "sharp, integer or nearest"},
+    {"ZORBLATT_LOOK", "sharp or monitor (--look)"},
+    {"ZORBLATT_CAPTURE_LOOK", "sharp or shown (--capture-look)"},
     {"ZORBLATT_RECORD", "PATH.gif: record the whole run as an animated GIF"},
     {"ZORBLATT_RECORD_SCALE", "1-8: pixels a screen pixel in a recording (1 by default)"},
     {"ZORBLATT_START", "exec: every program start replaces the process, for comparison in tests"},
@@ -186,6 +203,11 @@ std::variant<CommandLine, ContractError> read_command_line(std::string_view prog
         if (std::string_view(o->name) == "scaling" && !scaling_value(value))
             return ContractError{
                 with_hint(program, dashed + " must be \"sharp\", \"integer\" or \"nearest\", not \"" + value + "\"")};
+        if (std::string_view(o->name) == "look" && !look_value(value))
+            return ContractError{
+                with_hint(program, dashed + " must be \"sharp\" or \"monitor\", not \"" + value + "\"")};
+        if (std::string_view(o->name) == "capture-look" && !capture_look_value(value))
+            return ContractError{with_hint(program, dashed + " must be \"sharp\" or \"shown\", not \"" + value + "\"")};
         if (std::string_view(o->name) == "terminal" && optarg && !terminal_form_value(value))
             return ContractError{with_hint(program, dashed + " must be \"cells\" or \"lines\", not \"" + value + "\"")};
         for (const auto& [variable, fixed] : o->sets) {

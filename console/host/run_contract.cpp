@@ -38,6 +38,13 @@ std::optional<std::string> scaling_value(std::string_view text) {
     return std::string(text);
 }
 
+std::optional<std::string> look_value(std::string_view text) {
+    if (text != "sharp" && text != "monitor") return std::nullopt;
+    return std::string(text);
+}
+
+bool capture_look_value(std::string_view text) { return text == "sharp" || text == "shown"; }
+
 bool terminal_form_value(std::string_view text) { return text == "cells" || text == "lines"; }
 
 Environment process_environment() {
@@ -105,7 +112,7 @@ std::optional<ContractError> read_machine(const Environment& env, RunContract& c
     return std::nullopt;
 }
 
-// The window's size and scaling.
+// The window's size, scaling and look.
 std::optional<ContractError> read_window(const Environment& env, RunContract& c) {
     if (auto full = env("ZORBLATT_FULLSCREEN"); full && !full->empty()) c.fullscreen = *full != "0";
     if (auto scale = env("ZORBLATT_SCALE"); scale && !scale->empty()) {
@@ -116,6 +123,13 @@ std::optional<ContractError> read_window(const Environment& env, RunContract& c)
         if (!(c.scaling = scaling_value(*scaling)))
             return bad_value("ZORBLATT_SCALING", "\"sharp\", \"integer\" or \"nearest\"", *scaling);
     }
+    if (auto look = env("ZORBLATT_LOOK"); look && !look->empty()) {
+        if (!(c.look = look_value(*look))) return bad_value("ZORBLATT_LOOK", "\"sharp\" or \"monitor\"", *look);
+    }
+    const std::string capture = value_or(env, "ZORBLATT_CAPTURE_LOOK", "");
+    if (!capture.empty() && !capture_look_value(capture))
+        return bad_value("ZORBLATT_CAPTURE_LOOK", "\"sharp\" or \"shown\"", capture);
+    c.capture_shown = capture == "shown";
     return std::nullopt;
 }
 

@@ -22,6 +22,8 @@ struct RunContract {
     std::optional<bool> fullscreen;            // ZORBLATT_FULLSCREEN: over the settings file
     std::optional<int> scale;                  // ZORBLATT_SCALE: 1-16, the window 640x480 times this
     std::optional<std::string> scaling;        // ZORBLATT_SCALING: sharp, integer or nearest
+    std::optional<std::string> look;           // ZORBLATT_LOOK: sharp or monitor
+    bool capture_shown = false;                // ZORBLATT_CAPTURE_LOOK=shown: screenshots as drawn
     std::filesystem::path user_disk;           // the installed collection's copy of the disk it runs in, or empty
     std::string record_path;                   // ZORBLATT_RECORD: a GIF of the whole run; "" for none
     int record_scale = 1;                      // ZORBLATT_RECORD_SCALE: 1-8 pixels a mode pixel
@@ -54,6 +56,10 @@ struct ContractError {
 // --scaling): nothing when the text is not one.
 std::optional<int> window_scale_value(std::string_view text);
 std::optional<std::string> scaling_value(std::string_view text);
+// The values of ZORBLATT_LOOK (--look): "sharp" or "monitor"; and of
+// ZORBLATT_CAPTURE_LOOK (--capture-look): "sharp" or "shown".
+std::optional<std::string> look_value(std::string_view text);
+bool capture_look_value(std::string_view text);
 // The values of ZORBLATT_TERMINAL (and --terminal=FORM): "cells" or "lines".
 bool terminal_form_value(std::string_view text);
 

@@ -124,6 +124,7 @@ WindowCommand window_command(const KeyDown& key) {
         case SDL_SCANCODE_F5:
             return ctrl ? WindowCommand::screenshot : alt ? WindowCommand::screenshot_shown : WindowCommand::none;
         case SDL_SCANCODE_F7: return ctrl ? WindowCommand::toggle_recording : WindowCommand::none;
+        case SDL_SCANCODE_F9: return ctrl ? WindowCommand::toggle_look : WindowCommand::none;
         default: return WindowCommand::none;
     }
 }

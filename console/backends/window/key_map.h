@@ -32,6 +32,7 @@ enum class WindowCommand {
     screenshot,         // Ctrl+F5: the display at one pixel per mode pixel
     screenshot_shown,   // Alt+F5: as shown, 4:3 at the window's scale with the border
     toggle_recording,   // Ctrl+F7: a GIF recording starts or stops
+    toggle_look,        // Ctrl+F9: the sharp look or the monitor look
     volume_down,        // Ctrl+F11
     volume_up,          // Ctrl+F12
 };

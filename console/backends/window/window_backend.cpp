@@ -106,20 +106,101 @@ bool WindowBackend::open_window(const WindowOptions& options) {
     }
     const int x = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    window_ = SDL_CreateWindow(options.title.c_str(), x, y, size.w, size.h, SDL_WINDOW_RESIZABLE);
-    if (!window_) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-        close();
-        return false;
+    look_ = options.look;
+    std::string why_not;
+    const bool made = look_ == Look::monitor && create_window(x, y, size.w, size.h, true, why_not);
+    if (!made) {
+        if (look_ == Look::monitor) no_monitor(why_not);
+        why_not.clear();
+        if (!create_window(x, y, size.w, size.h, false, why_not)) {
+            std::fprintf(stderr, "cannot open a window: %s\n", why_not.c_str());
+            close();
+            return false;
+        }
     }
-    SDL_SetWindowMinimumSize(window_, picture_unit_w / 2, picture_unit_h / 2);
-    // Alt-F4, Alt-Tab and the like reach the program while the window has
-    // the focus (the grab lasts only while it has).
-    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     if (options.fullscreen) set_fullscreen(true);
     for (const Uint32 type : ignored_events) SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
     return true;
+}
+
+bool WindowBackend::create_window(int x, int y, int w, int h, bool gl, std::string& why_not) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (gl) {
+        // OpenGL 2.1 (any profile that has it), the one the shader is written for.
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
+    if (gl && window_) {
+        gl_ = GlMonitor::open(window_, why_not);
+        if (!gl_) {
+            // Where there is no desktop OpenGL, OpenGL ES 2 runs the same shader.
+            SDL_DestroyWindow(window_);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
+            std::string es_why_not;
+            if (window_ && !(gl_ = GlMonitor::open(window_, es_why_not))) {
+                SDL_DestroyWindow(window_);
+                window_ = nullptr;
+            }
+        }
+    }
+    if (!window_) {
+        if (why_not.empty()) why_not = SDL_GetError();
+        return false;
+    }
+    surface_ = nullptr;
+    SDL_SetWindowMinimumSize(window_, picture_unit_w / 2, picture_unit_h / 2);
+    // Alt-F4, Alt-Tab and the like reach the program while the window has
+    // the focus (the grab lasts only while it has).
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    redraw_ = true;
+    return true;
+}
+
+void WindowBackend::no_monitor(const std::string& why) {
+    if (told_no_monitor_) return;
+    told_no_monitor_ = true;
+    std::fprintf(stderr, "%s: the monitor look needs OpenGL 2.1 or OpenGL ES 2 (%s); the picture stays sharp\n",
+                 program_name().c_str(), why.c_str());
+}
+
+// Ctrl+F9: the other look. The window is made anew, in its place and size:
+// the sharp look's window has no GL context, so nothing of the GL stack is
+// loaded while it is drawn.
+void WindowBackend::set_look(Look look) {
+    look_ = look;
+    settings_changed();
+    const bool gl = look == Look::monitor;
+    if (gl == (gl_ != nullptr)) return;
+    const bool full = fullscreen();
+    if (full) set_fullscreen(false);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    const std::string title = SDL_GetWindowTitle(window_);
+    gl_.reset();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    std::string why_not;
+    if (!create_window(x, y, w, h, gl, why_not)) {
+        if (gl) no_monitor(why_not);
+        gl_.reset();
+        std::string again;
+        if (!create_window(x, y, w, h, false, again)) {
+            std::fprintf(stderr, "%s: cannot open the window again: %s\n", program_name().c_str(), again.c_str());
+            pacer_.close();
+            return;
+        }
+    }
+    SDL_SetWindowTitle(window_, title.c_str());
+    if (full) set_fullscreen(true);
 }
 
 void WindowBackend::open_audio(bool mute, double latency_ms) {
@@ -151,6 +232,7 @@ void WindowBackend::start_program(std::string_view name) {
 
 void WindowBackend::close() {
     sound_.reset();
+    gl_.reset();
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -204,6 +286,7 @@ WindowOptions WindowBackend::current_options() const {
     o.volume = volume_;
     o.scale = scale_chosen_ ? reported_scale_ : 0;  // 0: the largest that fits, as long as nobody chose
     o.scaling = scaler_.scaling();
+    o.look = look_;
     o.fullscreen = fullscreen();
     // In full screen the window keeps its place and size for when it leaves it.
     if (window_ && !o.fullscreen) {
@@ -256,7 +339,51 @@ void WindowBackend::show(const Frame& frame, bool changed) {
     draw(whole, first, end);
 }
 
+void WindowBackend::draw_gl() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    picture_ = picture_rect(w, h);
+    gl_->draw(shown_, cga_rgb[shown_.border & 15u], w, h, picture_);
+    gl_->show();
+    redraw_ = false;
+}
+
+std::vector<std::uint32_t> WindowBackend::drawn(int& w, int& h) {
+    w = h = 0;
+    if (!window_ || !have_shown_) return {};
+    if (gl_) {
+        // Drawn again into the back buffer, which a swap leaves undefined.
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        gl_->draw(shown_, cga_rgb[shown_.border & 15u], w, h, picture_rect(w, h));
+        return gl_->read(w, h);
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !surface->format) return {};
+    w = surface->w;
+    h = surface->h;
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < w; ++x) {
+            Uint32 v = 0;
+            std::memcpy(&v, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(v, surface->format, &r, &g, &b);
+            rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return rgb;
+}
+
 void WindowBackend::draw(bool whole, int first_row, int end_row) {
+    if (gl_) {
+        draw_gl();
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || !surface->format) {
         redraw_ = true;
@@ -382,6 +509,7 @@ void WindowBackend::run(WindowCommand command) {
         case WindowCommand::volume_up: set_volume(volume_ + SpeakerSynth::volume_step); break;
         case WindowCommand::screenshot: save_screenshot(false); break;
         case WindowCommand::screenshot_shown: save_screenshot(true); break;
+        case WindowCommand::toggle_look: set_look(look_ == Look::monitor ? Look::sharp : Look::monitor); break;
         case WindowCommand::toggle_recording:
             if (recorder_) {
                 stop_recording();
@@ -416,7 +544,10 @@ void WindowBackend::save_screenshot(bool as_shown) {
     }
     int w = shown_.width, h = shown_.height;
     std::vector<std::uint32_t> rgb;
-    if (as_shown) {
+    if (options_.capture_shown) {
+        // The window's picture as drawn, in the look it is drawn in.
+        rgb = drawn(w, h);
+    } else if (as_shown) {
         const Size size = window_size_for_scale(std::max(1, picture_.w / picture_unit_w));
         w = size.w;
         h = size.h;

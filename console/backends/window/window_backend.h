@@ -5,6 +5,7 @@
 
 #include <console_backend>
 
+#include "look.h"
 #include "picture.h"
 #include "speaker_synth.h"
 
@@ -22,6 +23,8 @@ struct WindowOptions {
     bool fullscreen = false;  // start in full screen (Alt+Enter toggles it)
     int scale = 0;            // picture 640x480 times this; 0: the largest that fits the screen
     Scaling scaling = Scaling::sharp;
+    Look look = Look::sharp;                      // monitor: drawn through OpenGL (Ctrl+F9 toggles it)
+    bool capture_shown = false;                   // screenshots are the picture as drawn, in either look
     double audio_latency_ms = 50;                 // virtual time is heard this much after it is shown
     int x = -1, y = -1;                           // window position; -1: centred
     int width = 0, height = 0;                    // window size; 0: from scale
@@ -30,7 +33,7 @@ struct WindowOptions {
     std::filesystem::path captures = "captures";  // where screenshots and recordings go
     int record_scale = 1;                         // pixels a mode pixel in a recording (Ctrl+F7)
     // Called when the user changes what lasts from one start to the next:
-    // full screen, sound, volume, or the window's size (its scale).
+    // full screen, sound, volume, the look, or the window's size (its scale).
     std::function<void(const WindowOptions&)> on_settings_changed;
     bool report_timing = false;  // program start and key-to-screen times on standard error
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gif_recorder.h"
+#include "gl_monitor.h"
 #include "key_map.h"
 #include "pacer.h"
 #include "picture.h"
@@ -50,6 +51,9 @@ public:
     bool fullscreen() const;
     WindowOptions current_options() const;  // place, size, full screen and sound as they are
     Rect picture() const { return picture_; }
+    Look look() const { return gl_ ? Look::monitor : Look::sharp; }  // the look drawn
+    // The window's picture as drawn now, w x h as 0xRRGGBB, top row first.
+    std::vector<std::uint32_t> drawn(int& w, int& h);
     void pump();  // handle the host's waiting events now
 
 private:
@@ -59,6 +63,12 @@ private:
     void start_clocks();
     void close();
     void set_fullscreen(bool full);
+    // A window of that place and size; with gl, one with the monitor look's
+    // context, or none when that fails (why_not then says why).
+    bool create_window(int x, int y, int w, int h, bool gl, std::string& why_not);
+    void set_look(Look look);
+    void no_monitor(const std::string& why);  // said once: the look stays sharp
+    void draw_gl();
     void settings_changed();
     std::string program_name() const;
     void save_screenshot(bool as_shown);
@@ -83,7 +93,10 @@ private:
     bool redraw_ = true;
     Rect picture_;
     Scaler scaler_;
-    Scaler capture_scaler_;  // for pictures as shown (Alt+F5)
+    Scaler capture_scaler_;          // for pictures as shown (Alt+F5)
+    Look look_ = Look::sharp;        // the look asked for, kept in the settings
+    std::unique_ptr<GlMonitor> gl_;  // the monitor look's drawing, while it is drawn
+    bool told_no_monitor_ = false;
 
     // What the user may change, and where captures go.
     WindowOptions options_;
