@@ -50,6 +50,7 @@ void apply_settings(WindowOptions& options, const Settings& s) {
     if (s.scale) options.scale = *s.scale;
     if (s.fullscreen) options.fullscreen = *s.fullscreen;
     if (s.scaling) options.scaling = scaling_from_name(*s.scaling).value_or(options.scaling);
+    if (s.look) options.look = look_from_name(*s.look).value_or(options.look);
     if (s.mute) options.mute = *s.mute;
     if (s.volume) options.volume = *s.volume;
 }
@@ -59,6 +60,7 @@ Settings settings_of(const WindowOptions& o) {
     if (o.scale > 0) s.scale = o.scale;
     s.fullscreen = o.fullscreen;
     s.scaling = std::string(scaling_name(o.scaling));
+    s.look = std::string(look_name(o.look));
     s.mute = o.mute;
     s.volume = o.volume;
     return s;

@@ -22,7 +22,7 @@ constexpr std::string_view precedence =
 
 constexpr std::string_view files[][2] = {
     {"$XDG_CONFIG_HOME/zorblatt/settings.ini",
-     "the window's scale, full screen, scaling, mute and volume, kept when they are changed in the window "
+     "the window's scale, full screen, scaling, look, mute and volume, kept when they are changed in the window "
      "(~/.config/zorblatt/settings.ini without XDG_CONFIG_HOME)"},
     {"$XDG_DATA_HOME/zorblatt/disk",
      "an installed collection runs here: its disk is copied here on the first start, and the files a newer "

@@ -44,6 +44,7 @@ const std::vector<Key>& keys() {
         {"window", "scale", &Settings::scale, 1, 16},
         {"window", "fullscreen", &Settings::fullscreen},
         {"window", "scaling", &Settings::scaling, 0, 0, {"sharp", "integer", "nearest"}},
+        {"window", "look", &Settings::look, 0, 0, {"sharp", "monitor"}},
         {"sound", "mute", &Settings::mute},
         {"sound", "volume", &Settings::volume, 0, 100},
     };

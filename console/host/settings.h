@@ -5,6 +5,7 @@
 //   scale = 2           mute = false
 //   fullscreen = false  volume = 40
 //   scaling = sharp
+//   look = sharp
 //
 // Each line is a [section], a name = value (":" also separates), a comment
 // (";" or "#" first), or blank; anything else, and any line holding a NUL,
@@ -30,6 +31,7 @@ struct Settings {
     std::optional<int> scale;  // 1-16: the picture 640x480 times this
     std::optional<bool> fullscreen;
     std::optional<std::string> scaling;  // sharp, integer or nearest
+    std::optional<std::string> look;     // sharp or monitor
     std::optional<bool> mute;
     std::optional<int> volume;  // 0-100
     bool operator==(const Settings&) const = default;

@@ -112,6 +112,10 @@ TEST(RunContractValue, RefusesWhatItCannotDo) {
          "ZORBLATT_SCALE must be a whole number from 1 to 16, not \"17\""},
         {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_SCALING", "smooth"}},
          "ZORBLATT_SCALING must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_LOOK", "crt"}},
+         "ZORBLATT_LOOK must be \"sharp\" or \"monitor\", not \"crt\""},
+        {{{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_CAPTURE_LOOK", "all"}},
+         "ZORBLATT_CAPTURE_LOOK must be \"sharp\" or \"shown\", not \"all\""},
         {{{"ZORBLATT_CONSOLE", "terminal"}, {"ZORBLATT_TERMINAL", "braille"}},
          "ZORBLATT_TERMINAL must be \"cells\" or \"lines\", not \"braille\""},
         // What the environment holds reaches the terminal with its control bytes escaped.
@@ -146,10 +150,14 @@ TEST(RunContractValue, ReadsTheRestAsGiven) {
     const RunContract w = contract_of({{"ZORBLATT_CONSOLE", "headless"},
                                        {"ZORBLATT_FULLSCREEN", "0"},
                                        {"ZORBLATT_SCALE", "16"},
-                                       {"ZORBLATT_SCALING", "nearest"}});
+                                       {"ZORBLATT_SCALING", "nearest"},
+                                       {"ZORBLATT_LOOK", "monitor"},
+                                       {"ZORBLATT_CAPTURE_LOOK", "shown"}});
     EXPECT_EQ(w.fullscreen, false);
     EXPECT_EQ(w.scale, 16);
     EXPECT_EQ(w.scaling, "nearest");
+    EXPECT_EQ(w.look, "monitor");
+    EXPECT_TRUE(w.capture_shown);
     EXPECT_EQ(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_FULLSCREEN", "1"}}).fullscreen, true);
     EXPECT_FALSE(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_MUTE", "0"}}).mute);
     EXPECT_EQ(contract_of({{"ZORBLATT_CONSOLE", "headless"}, {"ZORBLATT_KEYS_POS", "x"}}).keys_resume, 0u);
@@ -189,6 +197,8 @@ TEST(CommandLine, AnOptionIsTheVariableItStandsFor) {
           {"ZORBLATT_TRACE", "t.txt"}}},
         {{"--scale", "3", "--scaling=integer", "--mute"},
          {{"ZORBLATT_SCALE", "3"}, {"ZORBLATT_SCALING", "integer"}, {"ZORBLATT_MUTE", "1"}}},
+        {{"--look=monitor", "--capture-look", "shown"},
+         {{"ZORBLATT_LOOK", "monitor"}, {"ZORBLATT_CAPTURE_LOOK", "shown"}}},
     };
     for (const auto& c : cases) {
         const Vars display = {{"DISPLAY", ":0"}};
@@ -250,6 +260,8 @@ TEST(CommandLine, RefusesBadOptionsWithAMessageAndStatus2) {
         {{"--scale", "0"}, "--scale must be a whole number from 1 to 16, not \"0\""},
         {{"--scale=2.5"}, "--scale must be a whole number from 1 to 16, not \"2.5\""},
         {{"--scaling", "smooth"}, "--scaling must be \"sharp\", \"integer\" or \"nearest\", not \"smooth\""},
+        {{"--look=crt"}, "--look must be \"sharp\" or \"monitor\", not \"crt\""},
+        {{"--capture-look=monitor"}, "--capture-look must be \"sharp\" or \"shown\", not \"monitor\""},
         {{"--headless", "--keys", ""}, "option '--keys' needs a FILE, not an empty text"},
         {{"--window", "--keys", "k.txt"}, "--keys is for a headless run, which reads a key script: add --headless"},
         {{"--terminal=braille"}, "--terminal must be \"cells\" or \"lines\", not \"braille\""},

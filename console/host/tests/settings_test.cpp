@@ -31,11 +31,12 @@ protected:
 
 TEST_F(SettingsTest, ReadsWhatItKnowsAndPassesOverTheRest) {
     write(
-        "; kept by hand\n[window]\nscale = 2\nfullscreen = yes\nscaling = integer\nborder = wide\n\n"
+        "; kept by hand\n[window]\nscale = 2\nfullscreen = yes\nscaling = integer\nlook = monitor\nborder = wide\n\n"
         "[sound]\nmute=off\nvolume = 70\n[later]\nthing = 1\n");
     const SettingsFile f(file);
     EXPECT_EQ(f.error(), "");
-    const Settings want{.scale = 2, .fullscreen = true, .scaling = "integer", .mute = false, .volume = 70};
+    const Settings want{
+        .scale = 2, .fullscreen = true, .scaling = "integer", .look = "monitor", .mute = false, .volume = 70};
     EXPECT_EQ(f.settings(), want);
     EXPECT_EQ(SettingsFile(dir / "none.ini").settings(), Settings{});  // missing: nothing, no error
     EXPECT_EQ(SettingsFile(dir / "none.ini").error(), "");
@@ -49,6 +50,7 @@ TEST_F(SettingsTest, ABrokenFileIsReportedInOneLineIgnoredAndKept) {
         {"[window]\nscale = 2x\nfullscreen = maybe\n", "line 2: scale must be a whole number from 1 to 16, not \"2x\""},
         {"[window]\nfullscreen = maybe\n", "line 2: fullscreen must be true or false, not \"maybe\""},
         {"[window]\nscaling = blurry\n", "line 2: scaling must be sharp, integer or nearest, not \"blurry\""},
+        {"[window]\nlook = crt\n", "line 2: look must be sharp or monitor, not \"crt\""},
         {"[sound]\nvolume = 101\n", "line 2: volume must be a whole number from 0 to 100, not \"101\""},
         {"[window\nscale = 2\n", "line 1: not a section, a name = value or a comment"},
         {"[sound]\nmute\n", "line 2: not a section, a name = value or a comment"},
@@ -67,7 +69,8 @@ TEST_F(SettingsTest, ABrokenFileIsReportedInOneLineIgnoredAndKept) {
 TEST_F(SettingsTest, SavedSettingsReadBackAndThePlaceFollowsTheEnvironment) {
     std::filesystem::remove_all(dir);  // the folders are made
     SettingsFile f(file);
-    const Settings s{.scale = 3, .fullscreen = false, .scaling = "sharp", .mute = true, .volume = 20};
+    const Settings s{
+        .scale = 3, .fullscreen = false, .scaling = "sharp", .look = "monitor", .mute = true, .volume = 20};
     ASSERT_EQ(f.save(s), "");
     EXPECT_EQ(SettingsFile(file).settings(), s);
     EXPECT_EQ(SettingsFile(file).error(), "");
