@@ -137,14 +137,11 @@ public:
         }
         // False too when keys are handed over now.
         if (moment.looking) waiting_ = moment.buffer_empty && !pacer_.keys_waiting();
-        auto keys = pacer_.take_keys();
-        if (!keys.empty()) {
+        const auto given =
+            pacer_.deliver(sink, [](const std::string& k) { zb_page_key_given(k.data(), static_cast<int>(k.size())); });
+        if (given > 0) {
             waiting_ = false;
             text_.touch();
-        }
-        for (auto& k : keys) {
-            zb_page_key_given(k.data(), static_cast<int>(k.size()));
-            sink.key(std::move(k));
         }
     }
 

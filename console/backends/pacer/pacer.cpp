@@ -34,12 +34,17 @@ std::vector<std::string> Pacer::take_keys() {
     return out;
 }
 
-void Pacer::deliver(InputSink& sink) {
-    for (auto& k : take_keys()) sink.key(std::move(k));
+std::size_t Pacer::deliver(InputSink& sink, const KeySeen& on_key) {
+    auto keys = take_keys();
+    for (auto& k : keys) {
+        if (on_key) on_key(k);
+        sink.key(std::move(k));
+    }
     if (closed_ && !close_sent_) {
         close_sent_ = true;
         sink.quit();
     }
+    return keys.size();
 }
 
 }  // namespace console

@@ -52,8 +52,10 @@ public:
     void close() { closed_ = true; }
     bool closed() const { return closed_; }
 
-    // The waiting keys, then the close, once.
-    void deliver(InputSink& sink);
+    // The waiting keys, then the close, once; each key is shown to on_key
+    // (when given) just before the sink gets it. Returns the keys delivered.
+    using KeySeen = std::function<void(const std::string&)>;
+    std::size_t deliver(InputSink& sink, const KeySeen& on_key = {});
 
 private:
     HostClock clock_;

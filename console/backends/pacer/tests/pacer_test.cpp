@@ -73,7 +73,17 @@ TEST_F(Pacing, KeysWaitInOrderUpToTheCapAndTheCloseComesOnce) {
     for (int i = 0; i < 70; ++i) pacer.add_key(std::to_string(i));
     EXPECT_TRUE(pacer.keys_waiting());
     pacer.close();
-    pacer.deliver(sink);
+    // Each key is seen just before the sink takes it (the page logs it so).
+    std::vector<std::string> seen;
+    std::size_t taken_when_seen = 0;
+    EXPECT_EQ(pacer.deliver(sink,
+                            [&](const std::string& k) {
+                                if (seen.size() == sink.keys.size()) ++taken_when_seen;
+                                seen.push_back(k);
+                            }),
+              Pacer::max_waiting_keys);
+    EXPECT_EQ(seen, sink.keys);
+    EXPECT_EQ(taken_when_seen, Pacer::max_waiting_keys);
     ASSERT_EQ(sink.keys.size(), Pacer::max_waiting_keys);
     EXPECT_EQ(sink.keys.front(), "0");
     EXPECT_EQ(sink.keys.back(), "63");  // the first 64 kept, later ones lost
@@ -82,7 +92,7 @@ TEST_F(Pacing, KeysWaitInOrderUpToTheCapAndTheCloseComesOnce) {
 
     // After a delivery the queue takes keys again; the close is not said twice.
     pacer.add_key("x");
-    pacer.deliver(sink);
+    EXPECT_EQ(pacer.deliver(sink), 1U);
     EXPECT_EQ(sink.keys.back(), "x");
     EXPECT_EQ(sink.quits, 1);
     EXPECT_TRUE(pacer.closed());
