@@ -5,7 +5,7 @@
 #   cmake -DSOURCE=web -DSITE=build-web/web/site -P site_versions.cmake
 cmake_minimum_required(VERSION 3.20)
 set(versioned zorblatt.js zorblatt.wasm disk.js disk.data)
-set(plain manifest.webmanifest icon-256.png)
+set(plain manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png)
 set(entries)
 set(urls "\"index.html\"")
 set(all "")

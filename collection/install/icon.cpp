@@ -1,11 +1,15 @@
 // Draws the collection's icon from a picture of its own art: the picture's
 // black surroundings made transparent, its pixels given the 320x200 mode's
 // shape on a 4:3 screen (each 1.2 times as high as wide), and the whole
-// averaged into a square of SIZE pixels with a small margin.
-//   zorblatt_icon PICTURE.png SIZE OUT.png
+// averaged into a square of SIZE pixels with a small margin. A maskable
+// icon (for a launcher that cuts it to a circle or a rounded square) is
+// opaque, the picture on black inside the middle circle of 80 % of its
+// width, the zone every such cut keeps.
+//   zorblatt_icon [--maskable] PICTURE.png SIZE OUT.png
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +57,13 @@ void clear_surroundings(Rgba& image) {
 // Each pixel of the icon's picture area the average of the picture's pixels
 // under it, weighted by how much of each it covers (colours weighted by
 // their opacity).
-Rgba draw_icon(Rgba& picture, int size) {
+Rgba draw_icon(Rgba& picture, int size, bool maskable) {
     constexpr double pixel_height = 1.2;
     const int room = size - 2 * std::max(1, size / 16);
-    const double scale = std::min(room / double(picture.width), room / (picture.height * pixel_height));
+    const double shown_height = picture.height * pixel_height;
+    // Maskable: the picture's corners on the safe circle (diameter 0.8 size).
+    const double scale = maskable ? 0.8 * size / std::hypot(double(picture.width), shown_height)
+                                  : std::min(room / double(picture.width), room / shown_height);
     const int w = std::max(1, static_cast<int>(picture.width * scale + 0.5));
     const int h = std::max(1, static_cast<int>(picture.height * pixel_height * scale + 0.5));
     const int left = (size - w) / 2, top = (size - h) / 2;
@@ -85,15 +92,28 @@ Rgba draw_icon(Rgba& picture, int size) {
             q[3] = static_cast<std::uint8_t>(std::clamp(255.0 * sum[3] / area + 0.5, 0.0, 255.0));
         }
     }
+    if (maskable) {
+        // On black: each pixel's colour weighted by its opacity, all opaque.
+        for (std::size_t i = 0; i < icon.px.size(); i += 4) {
+            for (int c = 0; c < 3; ++c)
+                icon.px[i + c] = static_cast<std::uint8_t>((icon.px[i + c] * icon.px[i + 3] + 127) / 255);
+            icon.px[i + 3] = 255;
+        }
+    }
     return icon;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+    if (maskable) {
+        --argc;
+        ++argv;
+    }
     const int size = argc == 4 ? std::atoi(argv[2]) : 0;
     if (size < 16 || size > 1024) {
-        std::fprintf(stderr, "usage: zorblatt_icon PICTURE.png SIZE OUT.png (SIZE 16-1024)\n");
+        std::fprintf(stderr, "usage: zorblatt_icon [--maskable] PICTURE.png SIZE OUT.png (SIZE 16-1024)\n");
         return 2;
     }
     Rgba picture;
@@ -102,7 +122,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     clear_surroundings(picture);
-    Rgba icon = draw_icon(picture, size);
+    Rgba icon = draw_icon(picture, size, maskable);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(size);

@@ -1068,7 +1068,7 @@ class Offline(Browser):
         self.wait_for("return navigator.serviceWorker.controller !== null", "the service worker")
         kept = self.kept()
         self.assertEqual(len(kept), 1, kept)
-        self.assertEqual(len(list(kept.values())[0]), 7, kept)
+        self.assertEqual(len(list(kept.values())[0]), 9, kept)
         # No server, no network.
         self.stop_server()
         self.driver.execute_cdp_cmd("Network.enable", {})
