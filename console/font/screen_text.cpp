@@ -16,6 +16,12 @@ namespace {
 
 constexpr int text_rows = ScreenText::rows;
 
+// A graphics read pauses after every so many pixel rows of each pass.
+constexpr int rows_between_pauses = 8;
+void maybe_pause(const ReadPause& pause, int y) {
+    if (pause && y % rows_between_pauses == rows_between_pauses - 1) pause();
+}
+
 // How bright a colour looks: a character darker than its ground is reverse.
 int brightness(int cga) {
     const std::uint32_t rgb = cga_rgb[cga & 15];
@@ -122,7 +128,7 @@ struct Masks {
     }
 };
 
-Masks masks_of(const Image& img) {
+Masks masks_of(const Image& img, const ReadPause& pause) {
     Masks m;
     m.w = img.w;
     m.h = img.h;
@@ -139,6 +145,7 @@ Masks masks_of(const Image& img) {
                 out[static_cast<std::size_t>(y * img.w + x)] = static_cast<std::uint8_t>(bits);
             }
         }
+        if (pause) pause();
     }
     return m;
 }
@@ -251,7 +258,7 @@ constexpr int widest_gap = 2;
 // The runs of characters of one size: hits at one pixel row, 8 x scale
 // apart, in the same colours, blanks of their ground between them.
 void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& full_masks, int scale,
-                  std::vector<Candidate>& out) {
+                  std::vector<Candidate>& out, const ReadPause& pause) {
     const int step = 8 * scale;
     auto close = [&](Candidate& c) {
         if (!c.run.chars.empty()) {
@@ -265,7 +272,7 @@ void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& 
         }
         c = Candidate{};
     };
-    for (int y = 0; y + step <= full.h; ++y) {
+    for (int y = 0; y + step <= full.h; maybe_pause(pause, y), ++y) {
         for (int phase = 0; phase < step; ++phase) {
             Candidate cur;
             int blanks = 0;
@@ -308,8 +315,8 @@ void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& 
 
 // The hits in an image, at their places in the full picture.
 void hits_of(const Image& img, const Masks& m, int ground, int scale, int full_w, int phase_x, int phase_y,
-             std::vector<Hit>& hits) {
-    for (int y = 0; y + 8 <= img.h; ++y) {
+             std::vector<Hit>& hits, const ReadPause& pause) {
+    for (int y = 0; y + 8 <= img.h; maybe_pause(pause, y), ++y) {
         for (int x = 0; x + 8 <= img.w; ++x) {
             const Hit h = hit_at(img, m, x, y, ground);
             if (h.code < 0) continue;
@@ -327,7 +334,7 @@ bool overlap(const TextRun& a, const TextRun& b) {
     return a.x < b.x + b.width() && b.x < a.x + a.width() && a.y < b.y + b.height() && b.y < a.y + a.height();
 }
 
-void read_graphics(const Frame& f, ScreenText& t) {
+void read_graphics(const Frame& f, ScreenText& t, const ReadPause& pause) {
     Image full;
     full.w = f.width;
     full.h = f.height;
@@ -338,12 +345,12 @@ void read_graphics(const Frame& f, ScreenText& t) {
         ++count[full.px[i]];
     }
     const int ground = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-    const Masks full_masks = masks_of(full);
+    const Masks full_masks = masks_of(full, pause);
 
     std::vector<Candidate> found;
     std::vector<Hit> hits(full.px.size());
-    hits_of(full, full_masks, ground, 1, full.w, 0, 0, hits);
-    collect_runs(hits, full, full_masks, 1, found);
+    hits_of(full, full_masks, ground, 1, full.w, 0, 0, hits, pause);
+    collect_runs(hits, full, full_masks, 1, found, pause);
     // Twice the size: the picture halved, at each of the four pixel phases.
     std::vector<Hit> large(full.px.size());
     for (int py = 0; py < 2; ++py) {
@@ -361,11 +368,11 @@ void read_graphics(const Frame& f, ScreenText& t) {
                     half.px[static_cast<std::size_t>(y * half.w + x)] = one ? c : mixed;
                 }
             }
-            hits_of(half, masks_of(half), ground, 2, full.w, px, py, large);
+            hits_of(half, masks_of(half, pause), ground, 2, full.w, px, py, large, pause);
         }
     }
     std::vector<Candidate> big;
-    collect_runs(large, full, full_masks, 2, big);
+    collect_runs(large, full, full_masks, 2, big, pause);
     for (Candidate& c : big) {
         if (c.score >= 2) found.push_back(std::move(c));
     }
@@ -518,7 +525,7 @@ int ScreenText::selected_row() const {
     return row;
 }
 
-ScreenText read_screen(const Frame& f) {
+ScreenText read_screen(const Frame& f, const ReadPause& pause) {
     ScreenText t;
     t.columns = f.columns == 40 ? 40 : 80;
     t.cells.assign(static_cast<std::size_t>(t.columns * text_rows), FoundChar{});
@@ -535,7 +542,7 @@ ScreenText read_screen(const Frame& f) {
         for (const std::uint8_t p : f.pixels) ++count[p & 15];
         const auto ground = static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
         for (FoundChar& c : t.cells) c = {32, ground, ground, false, false};
-        read_graphics(f, t);
+        read_graphics(f, t, pause);
     }
     find_marks(t);
     return t;

@@ -19,6 +19,7 @@
 #include <console_backend>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,13 @@ struct ScreenText {
     int selected_row() const;
 };
 
+// Called every few pixel rows while a graphics frame is read, where a host
+// that must not stay busy for long (the page) may let other work run first.
+using ReadPause = std::function<void()>;
+
 // Reads a frame of the display. A frame of another size than the modes'
-// (320x200, 640x200, 40 or 80 x 25 cells) gives 25 blank rows.
-ScreenText read_screen(const Frame& frame);
+// (320x200, 640x200, 40 or 80 x 25 cells) gives 25 blank rows. The result
+// does not depend on pause.
+ScreenText read_screen(const Frame& frame, const ReadPause& pause = {});
 
 }  // namespace console

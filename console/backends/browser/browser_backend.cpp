@@ -43,8 +43,10 @@ namespace console {
 namespace {
 
 // However busy the program, the page gets its event loop this often, to
-// draw and to take keys.
-constexpr double max_busy_ms = 50;
+// draw and to take keys: a slice of a few milliseconds, so that no task of
+// the page blocks a phone's browser for long (four times this on a slow
+// phone's processor is still under the 50 ms a task may take unnoticed).
+constexpr double max_busy_ms = 4;
 
 // A program that waits with the display standing still and the speaker
 // quiet (a menu waiting for a key) is let run this far ahead of real time,
@@ -71,6 +73,9 @@ public:
     explicit BrowserBackend(const BrowserOptions& options) : options_(options), muted_(options.mute) {
         active = this;
         last_yield_ = emscripten_get_now();
+        // Reading a graphics picture's text takes longer than a slice: it
+        // lets the page have its turn between the pixel rows it reads.
+        text_.set_pause([this] { yield_when_busy(); });
         zb_page_attach(muted_ ? 1 : 0);
     }
     ~BrowserBackend() override {
@@ -160,7 +165,7 @@ public:
             feed_audio();
             if (yield(ahead, true)) resync(now_ms);
         }
-        if (emscripten_get_now() - last_yield_ >= max_busy_ms) yield(0, false);
+        yield_when_busy();
         feed_audio();
     }
 
@@ -250,6 +255,11 @@ private:
         const bool woken = zb_page_sleep(std::max(ms, 0.0), keys_wake ? 1 : 0) == 1;
         last_yield_ = emscripten_get_now();
         return woken;
+    }
+
+    // Gives the page its turn when the program has run for a slice.
+    void yield_when_busy() {
+        if (emscripten_get_now() - last_yield_ >= max_busy_ms) yield(0, false);
     }
 
     // Waiting with nothing to show or play (see idle_lead_ms).

@@ -26,6 +26,22 @@ mergeInto(LibraryManager.library, {
     audio: null,      // {context, rate, port | queue}
     muted: false,
     wake: null,       // ends the program's sleep early, when a key may do so
+    channel: null,    // runs the callbacks ZB.soon queued, a task each
+    soonQueue: [],
+
+    // Calls f in a task of its own once the page's event loop has had its
+    // turn (input, drawing).
+    soon: function (f) {
+      if (!ZB.channel) {
+        ZB.channel = new MessageChannel();
+        ZB.channel.port1.onmessage = function () {
+          const g = ZB.soonQueue.shift();
+          if (g) g();
+        };
+      }
+      ZB.soonQueue.push(f);
+      ZB.channel.port2.postMessage(0);
+    },
 
     // The largest 640m x 480m (m whole, at least 1, in device pixels) that
     // fits the area; a smaller area gets the largest 4:3 rectangle.
@@ -228,10 +244,16 @@ mergeInto(LibraryManager.library, {
         ZB.wake = null;
         wakeUp(byKey ? 1 : 0);
       }
-      const timer = setTimeout(function () {
+      function due() {
         if (document.hidden) ZB.shown = function () { wake(false); };
         else wake(false);
-      }, ms);
+      }
+      // A yield of no time (the program's slice is over) is a message the
+      // page sends itself: a timer of 0 ms waits 4 ms once timers nest,
+      // which would halve a busy program's pace.
+      let timer = null;
+      if (ms > 0) timer = setTimeout(due, ms);
+      else ZB.soon(due);
       if (keys_wake) ZB.wake = function () { setTimeout(function () { wake(true); }, 0); };
     });
   },

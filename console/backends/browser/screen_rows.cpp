@@ -116,9 +116,9 @@ std::optional<Frame> without_cursor(const Frame& f) {
 
 }  // namespace
 
-ScreenRows screen_rows(const Frame& frame) {
+ScreenRows screen_rows(const Frame& frame, const ReadPause& pause) {
     const auto plain = without_cursor(frame);
-    const ScreenText t = read_screen(plain ? *plain : frame);
+    const ScreenText t = read_screen(plain ? *plain : frame, pause);
     ScreenRows out;
     for (int r = 0; r < screen_rows_count; ++r) out.text[static_cast<std::size_t>(r)] = t.row_text(r);
     out.selected = choice(t);
@@ -165,7 +165,7 @@ bool ScreenRowsFeed::read(const Frame& frame) {
         read_at_ = frames_;
     }
     unread_.reset();
-    ScreenRows rows = screen_rows(frame);
+    ScreenRows rows = screen_rows(frame, pause_);
     if (have_rows_ && rows == rows_) return false;
     rows_ = std::move(rows);
     have_rows_ = true;

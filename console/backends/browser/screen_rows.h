@@ -5,12 +5,15 @@
 // too, where it is tested.
 #pragma once
 
+#include "screen_text.h"
+
 #include <console_backend>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace console {
 
@@ -34,7 +37,7 @@ struct ScreenRows {
 // screen that so marks one or two items marks its choice; a mark on more
 // items is only a style and selects nothing. Pointers win over reverse
 // video.
-ScreenRows screen_rows(const Frame& frame);
+ScreenRows screen_rows(const Frame& frame, const ReadPause& pause = {});
 
 // Follows the rows from frame to frame: says when they changed, and when
 // they have then stood still for settle_frames frames. A text mode's rows
@@ -60,6 +63,8 @@ public:
     // Reads a picture left unread now (a dump is written of it); true when
     // the rows changed.
     bool catch_up();
+    // Called while a graphics picture is read (see read_screen).
+    void set_pause(ReadPause pause) { pause_ = std::move(pause); }
 
     const ScreenRows& rows() const { return rows_; }
     // The frames seen so far.
@@ -77,6 +82,7 @@ private:
     int still_ = -1;               // frames since the rows changed; -1 once settled
     Frame read_;                   // the graphics picture last read, the cursor's underline apart
     std::optional<Frame> unread_;  // a graphics picture changed since, not read yet
+    ReadPause pause_;
 };
 
 }  // namespace console

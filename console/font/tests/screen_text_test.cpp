@@ -189,6 +189,33 @@ TEST(ScreenText, TextBesideARuleIsPlacedOnTheRowTheRuleDoesNotHold) {
     EXPECT_EQ(t.row_text(24), " Nothing here");
 }
 
+TEST(ScreenText, AGraphicsReadPausesOftenAndFindsTheSameText) {
+    // Plain, bold and large text on both graphics widths: a read that pauses
+    // (as the page lets its event loop run there) finds what one without does.
+    for (const int width : {320, 640}) {
+        Frame f = graphics(width);
+        draw(f, 3, 5, "Hello there", {14});
+        draw(f, 16, 64, "Big", {12, 1, 2});
+        draw(f, 40, 150, "bold", {10, -1, 1, true});
+        int pauses = 0;
+        const ScreenText paused = read_screen(f, [&] { ++pauses; });
+        const ScreenText whole = read_screen(f);
+        EXPECT_EQ(paused.cells, whole.cells) << width;
+        EXPECT_EQ(paused.marks, whole.marks) << width;
+        EXPECT_EQ(whole.row_text(1), "Hello there") << width;
+        // Every pass over the picture pauses every few of its 200 rows: no
+        // stretch of the read is more than a small part of it.
+        EXPECT_GE(pauses, 5 * 200 / 8) << width;
+    }
+    // A text mode's read is quick and whole.
+    Frame text;
+    text.columns = 80;
+    text.cells.assign(80 * 25, TextCell{'x', 7, 0, false});
+    int pauses = 0;
+    (void)read_screen(text, [&] { ++pauses; });
+    EXPECT_EQ(pauses, 0);
+}
+
 TEST(ScreenText, PicturesAreNotText) {
     Frame f = graphics(640);
     // A circle of thin lines, a lone dash off the grid, a box edge on it.
