@@ -13,9 +13,13 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -331,6 +335,80 @@ TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {
     const PipeRun adventure("glittrix", {"--terminal=lines"}, "xget treasure\rinv\nhelp\r\ndance\n");
     EXPECT_EQ(adventure.status, 0) << adventure.output;
     expect_in_order_once(adventure.output, adventure_answers);
+}
+
+// The question page of a recorded quiz screen: the question's number, its
+// text and its four answers, as lines (the choice the screen marks read in
+// the case the page first shows it in, lower).
+std::vector<std::string> question_page(int q) {
+    char name[32];
+    std::snprintf(name, sizeof name, "all_wrong-q%02d.txt", q);
+    std::ifstream in(fs::path(ZORBLATT_SCENARIOS_DIR) / "quizzard" / name);
+    std::vector<std::string> page;
+    std::string line;
+    for (int row = 1; std::getline(in, line) && row <= 16; ++row) {
+        line.erase(0, line.find_first_not_of(' '));
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) page.push_back(line);
+    }
+    return page;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(LineMode, TheWholeQuizWritesEveryQuestionWithItsFourAnswersOnceInOrder) {
+    std::string keys = "x";
+    for (int q = 1; q <= 20; ++q) keys += "a ";
+    const PipeRun quiz("quizzard", {"--terminal=lines"}, keys);
+    ASSERT_EQ(quiz.status, 0) << quiz.output;
+    const auto lines = lines_of(quiz.output);
+    for (int q = 1; q <= 20; ++q) {
+        const std::vector<std::string> page = question_page(q);
+        ASSERT_GE(page.size(), 6u) << q;
+        ASSERT_EQ(
+            std::count_if(page.begin(), page.end(), [](const std::string& l) { return l.size() > 2 && l[1] == '.'; }),
+            4)
+            << q;
+        // The page's lines, from its number on to the prompt for the answer.
+        const auto from = std::find(lines.begin(), lines.end(), page[0]);
+        ASSERT_NE(from, lines.end()) << page[0] << " in:\n" << quiz.output;
+        const auto to = std::find(from, lines.end(), "Press [A] [B] [C] [D]  < >");
+        std::vector<std::string> written;
+        for (auto l = from; l != to; ++l) written.push_back(lower(*l));
+        auto at = written.begin();
+        for (const std::string& want : page) {
+            EXPECT_EQ(std::count(written.begin(), written.end(), lower(want)), 1) << "\"" << want << "\" in:\n"
+                                                                                  << quiz.output;
+            const auto found = std::find(at, written.end(), lower(want));
+            EXPECT_NE(found, written.end()) << "\"" << want << "\" out of order in:\n" << quiz.output;
+            if (found != written.end()) at = found;
+        }
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), page[0]), 1) << page[0];
+    }
+}
+
+TEST(LineMode, TheMazesMenuAnswerIsWrittenWhileItsCounterRuns) {
+    PtyRun run("mazelock", {}, environment("dumb"));
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.wait_for("Enter Selection\r\n")) << run.output();
+    run.type("1");
+    ASSERT_TRUE(run.wait_for("Please wait while I generate the maze.")) << run.output();
+    ASSERT_TRUE(run.wait_for("Enter Selection 1")) << run.output();
+    // The counter's first run ends with its pause: not reached yet.
+    EXPECT_EQ(run.output().find("Calculating"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("Whoops"), std::string::npos) << run.output();
+    ASSERT_TRUE(run.wait_for("Whoops, where was I?")) << run.output();
+    run.type("\x1dq");
+    EXPECT_EQ(run.end(), 0);
+    expect_in_order_once(run.output(), {"Enter Selection", "Enter Selection 1",
+                                        "Please wait while I generate the maze.", "Whoops, where was I?"});
+    const auto lines = lines_of(run.output());
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Calculating"); }), 1)
+        << run.output();
 }
 
 }  // namespace

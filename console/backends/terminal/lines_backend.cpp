@@ -65,7 +65,7 @@ private:
     void wait_events(double deadline_ms);
 
     LinesOptions options_;
-    lines::RowWriter writer_;
+    Announcer writer_;
     Frame frame_;
     bool have_frame_ = false;
     bool unread_ = false;  // frame_ changed since its text was read
@@ -166,7 +166,8 @@ void LinesBackend::read_frame(double now) {
     const ScreenText text = read_screen(frame_);
     std::vector<std::string> rows(ScreenText::rows);
     for (int r = 0; r < ScreenText::rows; ++r) rows[static_cast<std::size_t>(r)] = text.row_text(r);
-    writer_.show(rows, now, text.selected_row(), frame_.cursor.row - 1);
+    const int chosen = text.selected_row();
+    writer_.show(rows, now, chosen >= 0 ? 1u << chosen : 0u, frame_.cursor.row - 1);
     unread_ = false;
     last_read_ms_ = now;
 }
@@ -240,8 +241,8 @@ void LinesBackend::hand_over_pipe_key(InputSink& sink) {
     if (!waiting_since_) waiting_since_ = now;
     write_rows(writer_.due(now));
     const bool said = seen_waiting_ && (writer_.settled(now) || (frame_.cursor.row > 0 && !pipe_keys_.empty() &&
-                                                                 writer_.written_apart_from(frame_.cursor.row - 1)));
-    if (!pipe_keys_.empty() && (said || now - *waiting_since_ >= options_.pacing.patience_ms)) {
+                                                                 writer_.said_apart_from(frame_.cursor.row - 1)));
+    if (!pipe_keys_.empty() && (said || now - *waiting_since_ >= options_.pacing.patience)) {
         sink.key(std::move(pipe_keys_.front()));
         pipe_keys_.pop_front();
         waiting_since_.reset();

@@ -1,11 +1,12 @@
-// The line mode: the screen's text written as plain lines (each row that
-// changed, once, in row order, after the screen has been still for a
-// moment), with no cursor addressing and no colour; keys read as in the
-// terminal back-end. What a terminal screen reader or a braille display
-// follows, and what a pipe or a log gets.
+// The line mode: the screen's text written as plain lines, as the font's
+// announcer has them (each row that changed, once, in row order, after the
+// screen has been still for a moment; a new page whole), with no cursor
+// addressing and no colour; keys read as in the terminal back-end. What a
+// terminal screen reader or a braille display follows, and what a pipe or a
+// log gets.
 #pragma once
 
-#include "line_mode.h"
+#include "announcer.h"
 
 #include <console_backend>
 
@@ -19,7 +20,7 @@ struct LinesOptions {
     bool sound = true;  // play the speaker when there is a sound device
     bool mute = false;
     double escape_timeout_ms = 50;  // a lone Esc is the Esc key after this long
-    lines::Pacing pacing;
+    AnnouncePacing pacing;
 };
 
 // The back-end, or nullptr with a message on standard error. A terminal on
