@@ -7,9 +7,10 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# Every C and C++ file in the layout .clang-format sets; a file out of it
-# fails the run before anything is built. Mend with clang-format -i FILE.
-git ls-files -z '*.c' '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run -Werror
+# Every C and C++ file (the public headers, named without an ending, too) in
+# the layout .clang-format sets; a file out of it fails the run before
+# anything is built. Mend with clang-format -i FILE.
+git ls-files -z '*.c' '*.cpp' '*.h' '*.inc' '*/include/console*' | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
