@@ -46,9 +46,10 @@ bool text_code(int code) {
 bool pointer_code(int code) { return code == 0x10 || code == 0x11; }
 
 // The font's patterns, eight rows in one number (row 0 in the top byte), to
-// the lowest code drawn with them: plain, and emboldened. A small table of its
-// own (open addressing, at most 256 patterns in 1024 places) is as quick as
-// a hash map and far less code in the browser's module.
+// the lowest code drawn with them: plain, and emboldened. The one such table
+// (glyph_for_rows reads it for the console's own character reads). A small
+// table of its own (open addressing, at most 256 patterns in 1024 places) is
+// as quick as a hash map and far less code in the browser's module.
 class PatternTable {
 public:
     PatternTable() { codes_.fill(-1); }
@@ -106,6 +107,15 @@ const Patterns& patterns() {
     }();
     return p;
 }
+
+}  // namespace
+
+int glyph_for_rows(std::uint64_t rows) {
+    if (rows == 0) return 32;  // a blank cell is a space, not code 0
+    return patterns().plain.find(rows);
+}
+
+namespace {
 
 // A picture of colour numbers; 16 stands for "no one colour" (a block of a
 // picture scaled down that held several).
