@@ -99,13 +99,7 @@ public:
         if (!frame_is_valid(frame)) return;
         have_shown_ = true;
         rgba_.resize(frame.pixels.size() * 4);
-        for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-            const std::uint32_t c = cga_rgb[frame.pixels[i] & 15];
-            rgba_[i * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
-            rgba_[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
-            rgba_[i * 4 + 2] = static_cast<std::uint8_t>(c);
-            rgba_[i * 4 + 3] = 255;
-        }
+        cga_to_rgba(frame.pixels.data(), frame.pixels.size(), rgba_.data());
         zb_page_draw(rgba_.data(), frame.width, frame.height, static_cast<int>(cga_rgb[frame.border & 15]));
     }
 

@@ -39,13 +39,7 @@ std::string write_png(const std::string& path, const Frame& frame) {
     const auto count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     if (frame.pixels.size() < count) return "no picture";
     std::vector<std::uint8_t> rgba(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t c = cga_rgb[frame.pixels[i] & 15];
-        rgba[i * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(c);
-        rgba[i * 4 + 3] = 255;
-    }
+    cga_to_rgba(frame.pixels.data(), count, rgba.data());
     return page_write_png(path.c_str(), rgba.data(), frame.width, frame.height) == 1 ? "" : "the page did not take it";
 }
 
