@@ -189,10 +189,10 @@ public:
         // allowed only there.
         if (!repeat) {
             switch (down.command) {
-                case PageCommand::toggle_fullscreen: zb_page_toggle_fullscreen(); break;
-                case PageCommand::toggle_mute: toggle_mute(); break;
-                case PageCommand::leave_screen: zb_page_leave_screen(); break;
-                case PageCommand::none: break;
+                case HostCommand::toggle_fullscreen: zb_page_toggle_fullscreen(); break;
+                case HostCommand::toggle_mute: toggle_mute(); break;
+                case HostCommand::leave_screen: zb_page_leave_screen(); break;
+                default: break;  // none, or a key only the window keeps
             }
         }
         return down.handled ? 1 : 0;

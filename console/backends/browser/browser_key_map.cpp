@@ -137,13 +137,7 @@ bool is_alt_key(std::string_view code) { return code == "AltLeft" || code == "Al
 
 }  // namespace
 
-PageCommand page_command(const PageKey& k) {
-    const bool alt = k.left_alt || k.right_alt;
-    if ((k.code == "Enter" || k.code == "NumpadEnter") && alt && !k.ctrl) return PageCommand::toggle_fullscreen;
-    if (k.code == "F12" && !k.shift && !k.ctrl && !alt && !k.meta) return PageCommand::toggle_mute;
-    if (page_key_text(k) == "\x1d") return PageCommand::leave_screen;
-    return PageCommand::none;
-}
+HostCommand page_command(const PageKey& k) { return host_command(press_of(k), Host::page); }
 
 std::string page_key_text(const PageKey& k) { return pc_keyboard::key_text(press_of(k)); }
 
@@ -169,7 +163,7 @@ PageKeyTranslator::Down PageKeyTranslator::key_down(PageKey key, bool alt, bool 
         return out;
     }
     out.command = page_command(key);
-    if (out.command != PageCommand::none) {
+    if (out.command != HostCommand::none) {
         out.handled = true;
         return out;
     }

@@ -6,6 +6,7 @@
 // Alt keys for the Alt and numeric keypad codes.
 #pragma once
 
+#include "host_keys.h"
 #include "pc_keyboard.h"
 
 #include <string>
@@ -24,14 +25,10 @@ struct PageKey {
     bool meta = false;
 };
 
-// Keys the page keeps for itself.
-enum class PageCommand { none, toggle_fullscreen, toggle_mute, leave_screen };
-
-// Alt+Enter toggles full screen, F12 alone toggles the sound, and the key
-// that types Ctrl-] (29) moves the focus from the screen to the page's
-// controls, as the terminal's Ctrl-] leads out of its screen: Tab itself
-// belongs to the program.
-PageCommand page_command(const PageKey& key);
+// The page's own keys (host_keys.h): Alt+Enter toggles full screen, F12
+// alone toggles the sound, and the key that types Ctrl-] (29) moves the
+// focus from the screen to the page's controls; none for any other.
+HostCommand page_command(const PageKey& key);
 
 // The key text for a keydown; empty when it gives no key.
 std::string page_key_text(const PageKey& key);
@@ -44,7 +41,7 @@ class PageKeyTranslator {
 public:
     struct Down {
         std::string text;                         // the key text, "" for none
-        PageCommand command = PageCommand::none;  // a key the page keeps for itself
+        HostCommand command = HostCommand::none;  // a key the page keeps for itself
         bool handled = false;                     // the page takes the press from the browser
     };
     // A keydown with the event's modifiers; alt_graph: the AltGraph modifier state.

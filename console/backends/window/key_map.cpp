@@ -110,24 +110,7 @@ int keypad_digit(SDL_Scancode sc) {
     return -1;
 }
 
-WindowCommand window_command(const KeyDown& key) {
-    const Mods m = mods_of(key.mods);
-    if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) && m.alt() && !m.ctrl) {
-        return WindowCommand::toggle_fullscreen;
-    }
-    if (m.shift || m.gui) return WindowCommand::none;
-    const bool plain = !m.ctrl && !m.alt(), ctrl = m.ctrl && !m.alt(), alt = m.alt() && !m.ctrl;
-    switch (key.scancode) {
-        case SDL_SCANCODE_F12:
-            return plain ? WindowCommand::toggle_mute : ctrl ? WindowCommand::volume_up : WindowCommand::none;
-        case SDL_SCANCODE_F11: return ctrl ? WindowCommand::volume_down : WindowCommand::none;
-        case SDL_SCANCODE_F5:
-            return ctrl ? WindowCommand::screenshot : alt ? WindowCommand::screenshot_shown : WindowCommand::none;
-        case SDL_SCANCODE_F7: return ctrl ? WindowCommand::toggle_recording : WindowCommand::none;
-        case SDL_SCANCODE_F9: return ctrl ? WindowCommand::toggle_look : WindowCommand::none;
-        default: return WindowCommand::none;
-    }
-}
+HostCommand window_command(const KeyDown& key) { return host_command(press_of(key, 0), Host::window); }
 
 bool takes_host_char(const KeyDown& key) { return pc_keyboard::takes_host_char(press_of(key, 0)); }
 

@@ -5,6 +5,7 @@
 // host's key events with its text events.
 #pragma once
 
+#include "host_keys.h"
 #include "pc_keyboard.h"
 
 #include <SDL_keyboard.h>
@@ -24,21 +25,8 @@ struct KeyDown {
     std::uint16_t mods = KMOD_NONE;                // SDL_Keymod bits held with it
 };
 
-// Keys the window keeps for itself.
-enum class WindowCommand {
-    none,
-    toggle_fullscreen,  // Alt+Enter
-    toggle_mute,        // F12 alone
-    screenshot,         // Ctrl+F5: the display at one pixel per mode pixel
-    screenshot_shown,   // Alt+F5: as shown, 4:3 at the window's scale with the border
-    toggle_recording,   // Ctrl+F7: a GIF recording starts or stops
-    toggle_look,        // Ctrl+F9: the sharp look or the monitor look
-    volume_down,        // Ctrl+F11
-    volume_up,          // Ctrl+F12
-};
-
-// The window's own keys (none of the collection's programs uses them).
-WindowCommand window_command(const KeyDown& key);
+// The window's own keys (host_keys.h), or none.
+HostCommand window_command(const KeyDown& key);
 
 // True when the key's text is the character the host gives for it (a
 // printable key without Ctrl or the left Alt), so the key event alone does

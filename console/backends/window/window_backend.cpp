@@ -473,8 +473,8 @@ void WindowBackend::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             const KeyDown key{e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod};
-            const WindowCommand command = window_command(key);
-            if (command == WindowCommand::none) {
+            const HostCommand command = window_command(key);
+            if (command == HostCommand::none) {
                 if (report_timing_) {
                     // The desktop stamps events in milliseconds of SDL's clock.
                     const Uint64 ticks = SDL_GetTicks64();
@@ -494,30 +494,31 @@ void WindowBackend::handle(const SDL_Event& e) {
     }
 }
 
-void WindowBackend::run(WindowCommand command) {
+void WindowBackend::run(HostCommand command) {
     switch (command) {
-        case WindowCommand::toggle_fullscreen:
+        case HostCommand::toggle_fullscreen:
             set_fullscreen(!fullscreen());
             settings_changed();
             break;
-        case WindowCommand::toggle_mute:
+        case HostCommand::toggle_mute:
             muted_ = !muted_;
             if (sound_) sound_->set_muted(muted_);
             settings_changed();
             break;
-        case WindowCommand::volume_down: set_volume(volume_ - SpeakerSynth::volume_step); break;
-        case WindowCommand::volume_up: set_volume(volume_ + SpeakerSynth::volume_step); break;
-        case WindowCommand::screenshot: save_screenshot(false); break;
-        case WindowCommand::screenshot_shown: save_screenshot(true); break;
-        case WindowCommand::toggle_look: set_look(look_ == Look::monitor ? Look::sharp : Look::monitor); break;
-        case WindowCommand::toggle_recording:
+        case HostCommand::volume_down: set_volume(volume_ - SpeakerSynth::volume_step); break;
+        case HostCommand::volume_up: set_volume(volume_ + SpeakerSynth::volume_step); break;
+        case HostCommand::screenshot: save_screenshot(false); break;
+        case HostCommand::screenshot_shown: save_screenshot(true); break;
+        case HostCommand::toggle_look: set_look(look_ == Look::monitor ? Look::sharp : Look::monitor); break;
+        case HostCommand::toggle_recording:
             if (recorder_) {
                 stop_recording();
             } else {
                 start_recording();
             }
             break;
-        case WindowCommand::none: break;
+        case HostCommand::leave_screen:  // the page's
+        case HostCommand::none: break;
     }
 }
 

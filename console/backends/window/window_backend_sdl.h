@@ -76,7 +76,7 @@ private:
     void stop_recording();
     void set_volume(int volume);
     void handle(const SDL_Event& event);
-    void run(WindowCommand command);
+    void run(HostCommand command);
     void show(const Frame& frame, bool changed);
     void draw(bool whole, int first_row, int end_row);
     // Waits for real time to reach target; true when a key or a close ended the wait first.

@@ -141,10 +141,10 @@ TEST(PageKeyMap, EveryKeyWithEveryModifierGivesWhatTheWindowGives) {
             const char typed = h.shift ? shifted_us(us) : us;
             const PageKey key = page_key(p.code, types ? std::string(1, typed) : p.name, h);
             ASSERT_EQ(page_key_text(key), window_text(down, typed)) << p.code << " mods " << h.mods();
-            ASSERT_EQ(page_command(key) == PageCommand::toggle_fullscreen,
-                      window_command(down) == WindowCommand::toggle_fullscreen)
+            ASSERT_EQ(page_command(key) == HostCommand::toggle_fullscreen,
+                      window_command(down) == HostCommand::toggle_fullscreen)
                 << p.code << " mods " << h.mods();
-            ASSERT_EQ(page_command(key) == PageCommand::toggle_mute, window_command(down) == WindowCommand::toggle_mute)
+            ASSERT_EQ(page_command(key) == HostCommand::toggle_mute, window_command(down) == HostCommand::toggle_mute)
                 << p.code << " mods " << h.mods();
         }
     }
@@ -300,11 +300,11 @@ TEST(PageKeyMap, EventSequences) {
     PageKeyTranslator t;
     t.key_down({"AltRight", "AltGraph"}, false, true, false);
     EXPECT_EQ(t.key_down({"KeyQ", "@"}, false, true, false).text, "@");
-    EXPECT_EQ(t.key_down({"Enter", "Enter"}, true, false, false).command, PageCommand::toggle_fullscreen);
-    EXPECT_EQ(t.key_down({"F12", "F12"}, false, false, false).command, PageCommand::toggle_mute);
+    EXPECT_EQ(t.key_down({"Enter", "Enter"}, true, false, false).command, HostCommand::toggle_fullscreen);
+    EXPECT_EQ(t.key_down({"F12", "F12"}, false, false, false).command, HostCommand::toggle_mute);
     PageKey ctrl_bracket{"BracketRight", "]"};
     ctrl_bracket.ctrl = true;
-    EXPECT_EQ(t.key_down(ctrl_bracket, false, false, false).command, PageCommand::leave_screen);
+    EXPECT_EQ(t.key_down(ctrl_bracket, false, false, false).command, HostCommand::leave_screen);
 }
 
 }  // namespace

@@ -162,33 +162,33 @@ TEST(KeyMap, KeyTextIsTheKeyboardsTextOfThePress) {
     EXPECT_EQ(key_text(plain(SDL_SCANCODE_L, KMOD_LGUI), U'l'), "");
 }
 
-TEST(KeyMap, WindowCommandsAndWhichKeysWaitForTheHostsCharacter) {
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT)), WindowCommand::toggle_fullscreen);
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_KP_ENTER, KMOD_RALT)), WindowCommand::toggle_fullscreen);
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL)), WindowCommand::none);
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN)), WindowCommand::none);
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_NUM)), WindowCommand::toggle_mute);
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_LSHIFT)), WindowCommand::none);
-    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F4, KMOD_LALT)), WindowCommand::none);
+TEST(KeyMap, HostCommandsAndWhichKeysWaitForTheHostsCharacter) {
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT)), HostCommand::toggle_fullscreen);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_KP_ENTER, KMOD_RALT)), HostCommand::toggle_fullscreen);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL)), HostCommand::none);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_RETURN)), HostCommand::none);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_NUM)), HostCommand::toggle_mute);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F12, KMOD_LSHIFT)), HostCommand::none);
+    EXPECT_EQ(window_command(plain(SDL_SCANCODE_F4, KMOD_LALT)), HostCommand::none);
     // Captures and volume; the same keys otherwise (F5 alone, Shift, both
     // Ctrl and Alt) stay the program's.
     const struct {
         SDL_Scancode sc;
         std::uint16_t mods;
-        WindowCommand command;
+        HostCommand command;
     } captures[] = {
-        {SDL_SCANCODE_F5, KMOD_LCTRL, WindowCommand::screenshot},
-        {SDL_SCANCODE_F5, KMOD_RCTRL, WindowCommand::screenshot},
-        {SDL_SCANCODE_F5, KMOD_LALT, WindowCommand::screenshot_shown},
-        {SDL_SCANCODE_F7, KMOD_LCTRL, WindowCommand::toggle_recording},
-        {SDL_SCANCODE_F11, KMOD_LCTRL, WindowCommand::volume_down},
-        {SDL_SCANCODE_F12, KMOD_RCTRL, WindowCommand::volume_up},
-        {SDL_SCANCODE_F5, KMOD_NONE, WindowCommand::none},
-        {SDL_SCANCODE_F5, KMOD_LSHIFT | KMOD_LCTRL, WindowCommand::none},
-        {SDL_SCANCODE_F5, KMOD_LALT | KMOD_LCTRL, WindowCommand::none},
-        {SDL_SCANCODE_F7, KMOD_LALT, WindowCommand::none},
-        {SDL_SCANCODE_F11, KMOD_NONE, WindowCommand::none},
-        {SDL_SCANCODE_F12, KMOD_LALT, WindowCommand::none},
+        {SDL_SCANCODE_F5, KMOD_LCTRL, HostCommand::screenshot},
+        {SDL_SCANCODE_F5, KMOD_RCTRL, HostCommand::screenshot},
+        {SDL_SCANCODE_F5, KMOD_LALT, HostCommand::screenshot_shown},
+        {SDL_SCANCODE_F7, KMOD_LCTRL, HostCommand::toggle_recording},
+        {SDL_SCANCODE_F11, KMOD_LCTRL, HostCommand::volume_down},
+        {SDL_SCANCODE_F12, KMOD_RCTRL, HostCommand::volume_up},
+        {SDL_SCANCODE_F5, KMOD_NONE, HostCommand::none},
+        {SDL_SCANCODE_F5, KMOD_LSHIFT | KMOD_LCTRL, HostCommand::none},
+        {SDL_SCANCODE_F5, KMOD_LALT | KMOD_LCTRL, HostCommand::none},
+        {SDL_SCANCODE_F7, KMOD_LALT, HostCommand::none},
+        {SDL_SCANCODE_F11, KMOD_NONE, HostCommand::none},
+        {SDL_SCANCODE_F12, KMOD_LALT, HostCommand::none},
     };
     for (const auto& c : captures) EXPECT_EQ(window_command(plain(c.sc, c.mods)), c.command) << c.sc << " " << c.mods;
 
