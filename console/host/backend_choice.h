@@ -18,8 +18,10 @@ struct HostBackend {
     HeadlessBackend* headless = nullptr;  // the same back-end, when it is the headless one
 };
 
-// Makes the back-end: headless with the key script (from the place an exec
-// start left it at), or the window. The error says why there is none.
+// Makes the back-end the contract names: headless with the key script (from
+// the place an exec start left it at), the window, the terminal (its cells or
+// its lines) or the page, wrapped in a recording when one is asked for. The
+// error says why there is none.
 std::variant<HostBackend, ContractError> make_backend(const RunContract& contract, std::string_view program_name);
 
 // Before an exec start: leaves in the environment where the key script goes
