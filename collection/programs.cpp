@@ -9,6 +9,12 @@
 
 namespace {
 
+// Started by other programs only: no name of its own in an install.
+constexpr auto stand_in = console::Program::StartedBy::programs;
+
+// One row a program: its name, entry, --help texts. A new program is its
+// folder (whose zorblatt_console_program names it), its header included
+// above and its row here.
 constexpr console::Program programs[] = {
     {"zorblatt", run_zorblatt,
      "The collection's menu: an animated title drawn from packed pictures, then a menu screen with a picture "
@@ -60,13 +66,14 @@ constexpr console::Program programs[] = {
      "Ctrl+Left, Ctrl+Right\ta word to the left, to the right\n"
      "Backspace, Del, Ins\tdelete to the left, delete, insert a blank\n"
      "Alt+digits on the keypad\ttype the character of that code\n"},
-    {"return", run_return, "A stand-in for the program the collection is left to: it ends the collection.", ""},
+    {"return", run_return, "A stand-in for the program the collection is left to: it ends the collection.", "",
+     stand_in},
     {"eraser", run_eraser,
      "A stand-in for an outside program the menu starts (its entry c): one screen saying it is not on this disk.",
-     "any key\tback to the menu\n"},
+     "any key\tback to the menu\n", stand_in},
     {"zilwok", run_zilwok,
      "A stand-in for an outside program the menu starts (its entry e): one screen saying it is not on this disk.",
-     "any key\tback to the menu\n"},
+     "any key\tback to the menu\n", stand_in},
 };
 
 // The menu's return marker: which entry it started last.

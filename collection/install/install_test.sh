@@ -14,14 +14,28 @@ rm -rf "$work"
 mkdir -p "$work/run"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log"
 
-for f in bin/zorblatt bin/quizzard bin/mazelock bin/glittrix bin/tintomat bin/traz bin/duplo.exe \
+for f in bin/zorblatt bin/traz bin/duplo.exe \
          share/zorblatt/disk/main.PAC share/zorblatt/disk/menu.PAK share/zorblatt/disk/FOOLMENU.IDX \
-         share/man/man6/zorblatt.6.gz share/man/man6/quizzard.6.gz share/man/man1/traz.1.gz share/man/man1/duplo.exe.1.gz share/doc/zorblatt/copyright share/applications/$app_id.desktop \
+         share/man/man6/zorblatt.6.gz share/man/man1/traz.1.gz share/man/man1/duplo.exe.1.gz share/doc/zorblatt/copyright share/applications/$app_id.desktop \
          share/metainfo/$app_id.metainfo.xml share/icons/hicolor/256x256/apps/$app_id.png; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
-[ "$(readlink "$prefix/bin/quizzard")" = zorblatt ] || fail "bin/quizzard is not a link to zorblatt"
-[ ! -e "$prefix/bin/return" ] || fail "a stand-in is installed in bin/"
+# Every program the user starts (the build writes their names from the
+# program table) has its name in bin/, its manual page name and its binary
+# in the metadata; a stand-in has none of them.
+user_programs=$build/collection/install/user_programs.txt
+[ -s "$user_programs" ] || fail "no list of the programs in $user_programs"
+for name in $(cat "$user_programs"); do
+    grep -q "<binary>$name</binary>" "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metadata lacks $name"
+    [ "$name" = zorblatt ] && continue
+    [ "$(readlink "$prefix/bin/$name")" = zorblatt ] || fail "bin/$name is not a link to zorblatt"
+    [ "$(readlink "$prefix/share/man/man6/$name.6.gz")" = zorblatt.6.gz ] || fail "no manual page name $name"
+done
+for name in $("$prefix/bin/zorblatt" --list-programs); do
+    grep -qx "$name" "$user_programs" && continue
+    [ ! -e "$prefix/bin/$name" ] || fail "the stand-in $name is installed in bin/"
+    ! grep -q "<binary>$name</binary>" "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metadata names $name"
+done
 # Stripped: no source or build path is left in a program.
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 for f in zorblatt traz duplo.exe; do
