@@ -1,13 +1,20 @@
 // What the terminal back-end costs: bytes written per frame for a full
-// text screen and for a scrolling strip, and the processor time while a
-// program waits for a key.
+// text screen, for a scrolling strip and for the collection's graphics
+// screens, and the processor time while a program waits for a key.
 #include "term_screen.h"
 #include "terminal_backend.h"
 
 #include "font8x8.h"
 #include "frames.h"
+#include "programs.h"
+#include "temp_folder.h"
+
+#include <console_testing>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
 
 #include <pty.h>
 #include <sys/resource.h>
@@ -88,6 +95,63 @@ void ScrollingStrip(benchmark::State& state) {
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(count);
 }
 BENCHMARK(ScrollingStrip)->Arg(80)->Arg(160);
+
+// A graphics screen of the collection: the program run headless with a
+// key script up to a snap, the snap's picture as the frame.
+struct Screen {
+    const char* program;
+    const char* keys;
+};
+const Screen screens[] = {
+    {"mazelock", "1<snap:s>"},                                // the maze
+    {"zorblatt", "<snap:s>"},                                 // the menu under its title
+    {"glittrix", "x<Enter>look<Enter>get treasure<snap:s>"},  // the adventure, typing
+};
+
+const Frame& screen_frame(std::size_t which) {
+    static std::map<std::size_t, Frame> made;
+    if (const auto it = made.find(which); it != made.end()) return it->second;
+    namespace fs = std::filesystem;
+    test_support::TempFolder dir("terminal-bench");
+    for (const auto& f : fs::directory_iterator(ZORBLATT_DISK_DIR)) {
+        if (f.is_regular_file() && (f.status().permissions() & fs::perms::owner_exec) == fs::perms::none)
+            fs::copy_file(f.path(), dir.path() / f.path().filename());
+    }
+    const Screen& s = screens[which];
+    const console::Program* program = nullptr;
+    for (const console::Program& p : collection_programs()) {
+        if (p.name == s.program) program = &p;
+    }
+    console::testing::RunOptions options;
+    options.keys = s.keys;
+    options.directory = dir.path();
+    options.program_name = s.program;
+    const auto run = console::testing::run_program(program->entry, options);
+    const Snapshot& snap = run.snaps.at("s");
+    Frame f = graphics_frame(snap.width);
+    f.pixels = snap.pixels;
+    return made[which] = f;
+}
+
+// One of the collection's graphics screens turned into cells and written
+// whole to a terminal just cleared. Arguments: the screen (0 maze, 1 menu,
+// 2 adventure), the terminal's width (its height w*5/16).
+void GraphicsScreen(benchmark::State& state) {
+    const Frame& f = screen_frame(static_cast<std::size_t>(state.range(0)));
+    const int w = static_cast<int>(state.range(1)), h = w * 5 / 16;
+    const Layout l = layout_for(f, w, h);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const Grid g = compose(f, l, w, h);
+        Pen pen;
+        const std::string out = update(Grid(), g, ColourDepth::truecolor, pen, {}, {});
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(screens[state.range(0)].program);
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+BENCHMARK(GraphicsScreen)->ArgsProduct({{0, 1, 2}, {80, 160}})->Unit(benchmark::kMicrosecond);
 
 // The back-end on a pseudo-terminal, one second of frames of a program
 // waiting for a key: processor time against real time.
