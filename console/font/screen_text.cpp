@@ -274,10 +274,17 @@ void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& 
         if (!c.run.chars.empty()) {
             // Two letters are a word, and so is a letter in a text cell; one
             // letter off the grid needs a box or clear ground round it; signs
-            // alone only count in text cells, standing clear.
+            // alone only count in text cells, standing clear, or on three
+            // sides where they are several (a prompt with a line of text
+            // just under it).
             const int bg = c.run.chars[0].bg;
-            const bool keep = c.score >= 2 || (c.score == 1 && (c.on_grid || clear_sides(full, c.run, bg) >= 3)) ||
-                              (c.on_grid && clear_sides(full, c.run, bg) == 4);
+            const int sides = c.score < 2 ? clear_sides(full, c.run, bg) : 4;
+            const bool keep =
+                c.score >= 2 || (c.score == 1 && (c.on_grid || sides >= 3)) ||
+                (c.on_grid &&
+                 (sides == 4 || (sides == 3 && c.run.chars.size() >= 2 &&
+                                 std::all_of(c.run.chars.begin(), c.run.chars.end(),
+                                             [](const FoundChar& f) { return f.code == 32 || text_code(f.code); }))));
             if (keep) out.push_back(std::move(c));
         }
         c = Candidate{};

@@ -66,7 +66,8 @@ TEST(ScreenText, GraphicsTextIsFoundInAnyColoursPlaceSizeAndInReverse) {
         std::function<void(Frame&)> picture;
         int row, col;
         std::string text;
-        FoundChar first;  // the first character as found
+        FoundChar first;         // the first character as found
+        std::string next_row{};  // the text of the row below, from column 0
     };
     const std::vector<Case> cases = {
         {"on the grid, 640",
@@ -138,6 +139,18 @@ TEST(ScreenText, GraphicsTextIsFoundInAnyColoursPlaceSizeAndInReverse) {
          17,
          "start",
          {'s', 15, 0}},
+        {"a prompt of signs alone, a line typed after it just under it",
+         640,
+         0,
+         [](Frame& f) {
+             draw(f, 0, 56, "--->", {15});
+             draw(f, 0, 64, "---> look", {15});
+         },
+         7,
+         0,
+         "--->",
+         {'-', 15, 0},
+         "---> look"},
         {"twice the size, bold",
          320,
          2,
@@ -155,7 +168,8 @@ TEST(ScreenText, GraphicsTextIsFoundInAnyColoursPlaceSizeAndInReverse) {
         const ScreenText t = read_screen(f);
         EXPECT_TRUE(t.graphics);
         for (int r = 0; r < ScreenText::rows; ++r) {
-            const std::string want = r == c.row ? std::string(static_cast<std::size_t>(c.col), ' ') + c.text : "";
+            std::string want = r == c.row ? std::string(static_cast<std::size_t>(c.col), ' ') + c.text : "";
+            if (r == c.row + 1) want = c.next_row;
             EXPECT_EQ(t.row_text(r), want) << c.what << ", row " << r;
         }
         EXPECT_EQ(t.at(c.row, c.col), c.first) << c.what;
