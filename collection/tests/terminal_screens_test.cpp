@@ -10,6 +10,8 @@
 #include "temp_folder.h"
 #include "term_screen.h"
 #include "term_view.h"
+#include "screen_text.h"
+#include "term_glyphs.h"
 
 #include <console_testing>
 
@@ -246,6 +248,87 @@ TEST(TerminalScreens, At80x24EveryRowOfTextIsShownOrMarkedOutOfSight) {
                 if (text && !marked)
                     EXPECT_NE(small.find(row), std::string::npos)
                         << c.program << "/" << c.name << ", " << name << ": " << row;
+            }
+        }
+    }
+}
+
+TEST(TerminalScreens, EveryCellWhosePixelsHoldALineShowsAGlyph) {
+    // At 80x25 and 80x24 a terminal cell shows 4x8 pixels of a 320-pixel
+    // picture (8x8 of a 640-pixel one); at 80x24 two rows of the picture
+    // may share a terminal row. A cell whose pixels hold two colours shows
+    // a character, unless those pixels are found text (shown as characters
+    // on its row) or the box round it. In the maze every vertical wall
+    // shows as an upright line or a block in each cell it crosses.
+    using console::term::block_quarters;
+    using console::term::line_parts;
+    for (const Case& c : cases()) {
+        for (const auto& [name, f] : frames_of(c)) {
+            if (!f.cells.empty()) continue;
+            const console::ScreenText text = console::read_screen(f);
+            // The pixels of found text and of the box it stands in.
+            std::vector<bool> text_px(f.pixels.size(), false);
+            for (const console::TextRun& r : text.runs) {
+                constexpr int margin = 5;
+                for (int y = std::max(0, r.y - margin); y < std::min(f.height, r.y + r.height() + margin); ++y) {
+                    for (int x = std::max(0, r.x - margin); x < std::min(f.width, r.x + r.width() + margin); ++x) {
+                        const bool inside = x >= r.x && x < r.x + r.width() && y >= r.y && y < r.y + r.height();
+                        const auto i = static_cast<std::size_t>(y * f.width + x);
+                        if (inside || (f.pixels[i] & 15) == r.chars[0].bg) text_px[i] = true;
+                    }
+                }
+            }
+            auto px = [&](int x, int y) { return f.pixels[static_cast<std::size_t>(y * f.width + x)] & 15; };
+            for (const Size s : {Size{80, 25}, Size{80, 24}}) {
+                const auto grid = cells_of(f, s.w, s.h);
+                Layout l = layout_for(f, s.w, s.h);
+                std::array<int, 25> row_of{};
+                for (int r = 0; r < 25; ++r) row_of[static_cast<std::size_t>(r)] = l.y + r;
+                if (s.h < 25) {
+                    Layout whole = l;
+                    whole.rows = 25;
+                    whole.top = 0;
+                    const auto fitted = console::term::fit_rows(compose(f, whole, s.w, 25), l.rows, f.cursor.row - 1);
+                    ASSERT_TRUE(fitted.has_value()) << c.program << "/" << c.name << ", " << name;
+                    row_of = fitted->row_of;
+                }
+                const int rw = 8 / l.cell_w;
+                const std::string where =
+                    c.program + "/" + c.name + ", " + name + " at " + std::to_string(s.w) + "x" + std::to_string(s.h);
+                int blank = 0, walls_missed = 0;
+                for (int r = 0; r < 25; ++r) {
+                    const int ty = row_of[static_cast<std::size_t>(r)];
+                    for (int tx = 0; tx < f.width / rw; ++tx) {
+                        int first = -1;
+                        bool two = false, wall = false;
+                        for (int y = r * 8; y < r * 8 + 8; ++y) {
+                            for (int x = tx * rw; x < tx * rw + rw; ++x) {
+                                if (text_px[static_cast<std::size_t>(y * f.width + x)]) continue;
+                                two = two || (first >= 0 && px(x, y) != first);
+                                if (first < 0) first = px(x, y);
+                                // A maze wall: an upright run of lit pixels through the text row.
+                                const bool lit = px(x, y) != px(0, 199) && px(x, y) != 0;
+                                wall = wall ||
+                                       (c.program == "mazelock" && y == r * 8 + 4 && lit && px(x, r * 8) == px(x, y) &&
+                                        px(x, r * 8 + 7) == px(x, y) && (x == 0 || px(x - 1, y) != px(x, y)) &&
+                                        (x + 1 == f.width || px(x + 1, y) != px(x, y)));
+                            }
+                        }
+                        if (!two) continue;
+                        ASSERT_GE(ty, 0) << where << ": text row " << r << " left out";
+                        const char32_t ch = grid.at(l.x + tx, ty).ch;
+                        if (ch == U' ') {
+                            ++blank;
+                            ADD_FAILURE() << where << ": blank cell " << tx << "," << ty << " holds a drawing";
+                        }
+                        if (wall && !((line_parts(ch).arms & 3) != 0 || block_quarters(ch) > 0)) {
+                            ++walls_missed;
+                            ADD_FAILURE() << where << ": the wall in cell " << tx << "," << ty << " shows as "
+                                          << console::utf8_encode(ch);
+                        }
+                    }
+                }
+                if (blank + walls_missed > 0) break;  // one size's failures are enough to read
             }
         }
     }

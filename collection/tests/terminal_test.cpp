@@ -115,7 +115,7 @@ TEST_F(Pane, MazeFollowsTheMoves) {
     })) << screen();
     keys("1");
     ASSERT_TRUE(wait_for_text("ESC to quit", 60)) << screen();
-    // The player: the one cell in magenta, the maze's walls in white blocks.
+    // The player: the one cell in magenta, the maze's walls in white lines.
     auto player = [&] {
         const auto rows = lines_of(colours());
         for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -128,7 +128,7 @@ TEST_F(Pane, MazeFollowsTheMoves) {
     };
     ASSERT_TRUE(wait_for([&](const std::string&) { return player() >= 0; }, 10)) << colours();
     const int before = player();
-    EXPECT_NE(colours().find("\xe2\x96\x80"), std::string::npos);
+    EXPECT_NE(colours().find("\u2502"), std::string::npos);  // │, a wall upright
     // Up is Ctrl-Home, which the terminal sends as an escape sequence.
     keys("C-Home C-Home C-Home C-Home");
     ASSERT_TRUE(wait_for([&](const std::string&) { return player() >= 0 && player() < before; }, 10)) << screen();

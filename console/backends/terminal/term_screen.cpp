@@ -43,35 +43,72 @@ void compose_text(const Frame& f, const Layout& l, Grid& g) {
     }
 }
 
-// One 8x8 cell of a graphics frame in half blocks: each terminal cell
-// shows two areas of the cell's pixels, each in a colour it holds other than
-// the cell's background, where it has even one pixel of it (a thin line shows
-// in every area it crosses), else in the background. Of several colours, the
-// one the frame holds least of: a small thing (a player, a marker) shows
-// over the walls or the text beside it, so each of its moves shows.
+// The pixels of colour `colour` just outside the w x h pixels from (x, y),
+// as far as a line that reaches the edge goes on: those lit, and beyond
+// a line one pixel wide that ends at the edge (it fills the cell to the
+// edge), or one at most two wide that reaches the picture's edge. A line
+// along the edge goes on nowhere.
+Outside outside(const std::vector<std::uint8_t>& px, int width, int x, int y, int w, int h, std::uint8_t colour) {
+    const int height = static_cast<int>(px.size()) / width;
+    auto in = [&](int px_x, int px_y) {
+        return px_x >= 0 && px_y >= 0 && px_x < width && px_y < height &&
+               px[static_cast<std::size_t>(px_y * width + px_x)] == colour;
+    };
+    // Beyond the edge pixel (ex, ey), outwards (dx, dy).
+    auto beyond = [&](int ex, int ey, int dx, int dy) {
+        const int bx = ex + dx, by = ey + dy;
+        const int ax = dy, ay = dx;  // along the edge
+        if (!in(ex, ey)) return false;
+        if (bx >= 0 && by >= 0 && bx < width && by < height) {
+            return in(bx, by) || (in(ex - dx, ey - dy) && !in(ex - ax, ey - ay) && !in(ex + ax, ey + ay));
+        }
+        return !(in(ex - ax, ey - ay) && in(ex + ax, ey + ay)) && !in(ex - 2 * ax, ey - 2 * ay) &&
+               !in(ex + 2 * ax, ey + 2 * ay);
+    };
+    Outside o;
+    for (int i = 0; i < w; ++i) {
+        o.above |= static_cast<std::uint8_t>(beyond(x + i, y, 0, -1) << i);
+        o.below |= static_cast<std::uint8_t>(beyond(x + i, y + h - 1, 0, 1) << i);
+    }
+    for (int i = 0; i < h; ++i) {
+        o.left |= static_cast<std::uint8_t>(beyond(x, y + i, -1, 0) << i);
+        o.right |= static_cast<std::uint8_t>(beyond(x + w - 1, y + i, 1, 0) << i);
+    }
+    return o;
+}
+
+// One 8x8 cell of a graphics frame in terminal cells, each showing the
+// pixels it covers. The cell's background is its commonest colour (the
+// border colour on a tie); a terminal cell with pixels of one other colour
+// shows them as lines (box drawing) where they are thin axis-aligned lines,
+// else as blocks, a part of the cell lit where it holds even one pixel (a
+// thin line shows in every cell it crosses). With pixels of several
+// colours the cell shows its top and bottom halves each in the colour it
+// holds other than the background: of several, the one the frame holds
+// least of, so a small thing (a player, a marker) shows over the walls or
+// the text beside it and each of its moves shows.
 // frame_count: how many pixels of each colour the frame holds.
 void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, const std::array<int, 16>& frame_count,
-                    const Layout& l, int r, int c, Grid& g) {
+                    const Layout& l, Glyphs glyphs, int r, int c, Grid& g) {
     std::array<int, 16> count{};
     for (int y = 0; y < 8; ++y) {
         const std::uint8_t* row = &px[static_cast<std::size_t>((r * 8 + y) * width + c * 8)];
         for (int x = 0; x < 8; ++x) ++count[row[x]];
     }
-    // The cell's background: its commonest colour, the border colour on a tie.
     int bg = border;
     for (int i = 0; i < 16; ++i) {
         if (count[static_cast<std::size_t>(i)] > count[static_cast<std::size_t>(bg)]) bg = i;
     }
     const int x0 = l.x + c * l.cell_w, y0 = l.y + r * l.cell_h;
+    const auto b = static_cast<std::uint8_t>(bg);
     if (count[static_cast<std::size_t>(bg)] == 64) {
-        const auto b = static_cast<std::uint8_t>(bg);
         for (int ty = 0; ty < l.cell_h; ++ty) {
             for (int tx = 0; tx < l.cell_w; ++tx) g.at(x0 + tx, y0 + ty) = {U' ', b, b, false};
         }
         return;
     }
-    const int aw = 8 / l.cell_w, ah = 4 / l.cell_h;
-    auto area_colour = [&](int ax, int ay) {
+    const int rw = 8 / l.cell_w, rh = 8 / l.cell_h;
+    auto area_colour = [&](int ax, int ay, int aw, int ah) {
         std::array<int, 16> n{};
         for (int y = ay; y < ay + ah; ++y) {
             const std::uint8_t* row = &px[static_cast<std::size_t>((r * 8 + y) * width + c * 8)];
@@ -81,17 +118,47 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
         for (int i = 0; i < 16; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (i == bg || n[k] == 0) continue;
-            const auto b = static_cast<std::size_t>(best);
-            if (best < 0 || frame_count[k] < frame_count[b] || (frame_count[k] == frame_count[b] && n[k] > n[b]))
+            const auto bk = static_cast<std::size_t>(best);
+            if (best < 0 || frame_count[k] < frame_count[bk] || (frame_count[k] == frame_count[bk] && n[k] > n[bk]))
                 best = i;
         }
-        return static_cast<std::uint8_t>(best >= 0 ? best : bg);
+        return best;
     };
     for (int ty = 0; ty < l.cell_h; ++ty) {
         for (int tx = 0; tx < l.cell_w; ++tx) {
-            const std::uint8_t top = area_colour(tx * aw, ty * 2 * ah);
-            const std::uint8_t bottom = area_colour(tx * aw, ty * 2 * ah + ah);
-            g.at(x0 + tx, y0 + ty) = top == bottom ? Cell{U' ', top, top, false} : Cell{upper_half, top, bottom, false};
+            // The terminal cell's pixels: the colours other than the background.
+            const int rx = c * 8 + tx * rw, ry = r * 8 + ty * rh;
+            Shape shape{rw, rh, {}};
+            int other = -1;
+            bool several = false;
+            for (int y = 0; y < rh; ++y) {
+                const std::uint8_t* row = &px[static_cast<std::size_t>((ry + y) * width + rx)];
+                for (int x = 0; x < rw; ++x) {
+                    if (row[x] == bg) continue;
+                    several = several || (other >= 0 && row[x] != other);
+                    other = row[x];
+                    shape.rows[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(1u << x);
+                }
+            }
+            Cell& out = g.at(x0 + tx, y0 + ty);
+            bool filled = !several;
+            for (int y = 0; y < rh && filled; ++y) filled = shape.rows[static_cast<std::size_t>(y)] == (1u << rw) - 1u;
+            if (other < 0) {
+                out = {U' ', b, b, false};
+            } else if (filled) {
+                // All one colour: an area, its colour as the cell's ground.
+                out = {U' ', static_cast<std::uint8_t>(other), static_cast<std::uint8_t>(other), false};
+            } else if (!several) {
+                const auto fg = static_cast<std::uint8_t>(other);
+                const char32_t line = line_glyph(shape, outside(px, width, rx, ry, rw, rh, fg), glyphs);
+                out = {line != 0 ? line : block_glyph(shape, glyphs), fg, b, false};
+            } else {
+                const int top = area_colour(tx * rw, ty * rh, rw, rh / 2);
+                const int bottom = area_colour(tx * rw, ty * rh + rh / 2, rw, rh - rh / 2);
+                const auto t = static_cast<std::uint8_t>(top >= 0 ? top : bg);
+                const auto u = static_cast<std::uint8_t>(bottom >= 0 ? bottom : bg);
+                out = t == u ? Cell{U'\u2588', t, b, false} : Cell{upper_half, t, u, false};
+            }
         }
     }
 }
@@ -146,7 +213,7 @@ void clear_box(std::vector<std::uint8_t>& px, int width, const TextRun& run, std
     for (const auto& [x, y] : filled) px[static_cast<std::size_t>(y * width + x)] = around;
 }
 
-void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
+void compose_graphics(const Frame& f, const Layout& l, Glyphs glyphs, Grid& g) {
     const int width = f.width, across = width / 8;
     const int border = f.border & 15;
     std::vector<std::uint8_t> px(f.pixels.size());
@@ -183,7 +250,7 @@ void compose_graphics(const Frame& f, const Layout& l, Grid& g) {
     frame_count = {};
     for (const std::uint8_t p : px) ++frame_count[p];
     for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < across; ++c) compose_blocks(px, width, border, frame_count, l, r, c, g);
+        for (int c = 0; c < across; ++c) compose_blocks(px, width, border, frame_count, l, glyphs, r, c, g);
     }
     for (const Placed& p : placed) g.at(p.x, p.y) = p.cell;
 }
@@ -313,14 +380,14 @@ Layout layout_for(const Frame& f, int term_w, int term_h, int max_scale) {
     return l;
 }
 
-Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
+Grid compose(const Frame& f, const Layout& l, int term_w, int term_h, Glyphs glyphs) {
     const std::uint8_t border = f.border & 15;
     if (l.fits && l.rows < 25 && l.cell_h == 1) {
         // The whole picture, then the rows shown.
         Layout whole = l;
         whole.rows = 25;
         whole.top = 0;
-        const Grid all = compose(f, whole, term_w, 25);
+        const Grid all = compose(f, whole, term_w, 25, glyphs);
         Grid g(term_w, term_h, Cell{U' ', border, border, false});
         for (int y = 0; y < term_h && y < l.rows && l.top + y < 25; ++y) {
             std::copy_n(&all.at(0, l.top + y), term_w, &g.at(0, y));
@@ -337,7 +404,7 @@ Grid compose(const Frame& f, const Layout& l, int term_w, int term_h) {
         f.pixels.size() != static_cast<std::size_t>(f.width) * 200) {
         return g;
     }
-    compose_graphics(f, l, g);
+    compose_graphics(f, l, glyphs, g);
     return g;
 }
 

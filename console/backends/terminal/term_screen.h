@@ -2,6 +2,8 @@
 // one picture of cells to the next. Pure functions.
 #pragma once
 
+#include "term_glyphs.h"
+
 #include <console_backend>
 
 #include <cstdint>
@@ -65,10 +67,10 @@ Layout layout_for(const Frame& frame, int term_w, int term_h, int max_scale = 4)
 
 // The terminal's whole screen for a frame: the picture where the layout puts
 // it, the border colour around it. Text cells show their character; in the
-// graphics modes a cell whose pixels are one character of the font in two
-// colours shows that character, any other cell shows its pixels as half
-// blocks (two pixel rows a terminal row).
-Grid compose(const Frame& frame, const Layout& layout, int term_w, int term_h);
+// graphics modes the text the screen-text finder reads shows as characters,
+// the rest of the picture as thin lines in box drawing and other drawings
+// in blocks (term_glyphs), in the characters `glyphs` says the font has.
+Grid compose(const Frame& frame, const Layout& layout, int term_w, int term_h, Glyphs glyphs = Glyphs::unicode);
 
 // The terminal cursor for a frame: where it goes and its shape, or hidden.
 struct CursorState {

@@ -17,24 +17,60 @@ bool blank_row(const Row& r) {
                        [&](const Cell& c) { return c.ch == U' ' && !c.underline && c.bg == r[0].bg; });
 }
 
+// Characters other than a picture's lines and blocks.
 bool has_characters(const Row& r) {
-    return std::any_of(r.begin(), r.end(), [](const Cell& c) { return c.ch != U' ' && c.ch != upper_half; });
+    return std::any_of(r.begin(), r.end(), [](const Cell& c) {
+        return c.ch != U' ' && line_parts(c.ch).arms == 0 && block_quarters(c.ch) < 0;
+    });
 }
 
-// The colour a cell shows in its upper and its lower half.
-std::pair<std::uint8_t, std::uint8_t> halves(const Cell& c) {
-    return c.ch == upper_half ? std::pair{c.fg, c.bg} : std::pair{c.bg, c.bg};
+// What a cell of a picture shows: its lit quarters in fg, the rest in bg.
+struct Look {
+    int quarters = 0;
+    std::uint8_t fg = 0, bg = 0;
+};
+
+Look look_of(const Cell& c) {
+    const int q = block_quarters(c.ch);
+    if (q >= 0) return {q, c.fg, c.bg};
+    if (line_parts(c.ch).arms != 0) return {15, c.fg, c.bg};
+    return {0, c.fg, c.bg};
 }
 
-// Two rows of half blocks as one: the upper row's colour other than the
-// background on top, the lower row's below.
-Row merged(const Row& upper, const Row& lower, std::uint8_t back) {
+// Two rows of a picture as one, each the half of it. Lines go on as lines
+// (a wall through both rows, a corner, a rule in either); blocks keep the
+// quarters lit in either half; where the halves show two colours besides
+// the background, each half shows its own.
+Row merged(const Row& upper, const Row& lower, std::uint8_t back, Glyphs glyphs) {
     Row out(upper.size());
     for (std::size_t x = 0; x < upper.size(); ++x) {
-        const auto [ut, ub] = halves(upper[x]);
-        const auto [lt, lb] = halves(lower[x]);
-        const std::uint8_t top = ut != back ? ut : ub, bottom = lb != back ? lb : lt;
-        out[x] = top == bottom ? Cell{U' ', top, top, false} : Cell{upper_half, top, bottom, false};
+        const Cell& u = upper[x];
+        const Cell& l = lower[x];
+        const LineParts lu = line_parts(u.ch), ll = line_parts(l.ch);
+        const bool u_clear = u.ch == U' ' && u.bg == back, l_clear = l.ch == U' ' && l.bg == back;
+        if ((lu.arms != 0 || u_clear) && (ll.arms != 0 || l_clear) && !(u_clear && l_clear) &&
+            (lu.arms == 0 || u.bg == back) && (ll.arms == 0 || l.bg == back)) {
+            constexpr int up = 1, down = 2, sides = 12;
+            int arms = (lu.arms & up) | (ll.arms & down) | ((lu.arms | ll.arms) & sides);
+            if (arms == 0) arms = lu.arms != 0 ? up : down;  // a short upright in one half
+            out[x] = {line_char(arms, lu.thick || ll.thick, glyphs), lu.arms != 0 ? u.fg : l.fg, back, false};
+            continue;
+        }
+        const Look a = look_of(u), b = look_of(l);
+        // The colour each half shows most of: lit, or its ground.
+        const std::uint8_t top = a.quarters != 0 ? a.fg : a.bg, bottom = b.quarters != 0 ? b.fg : b.bg;
+        const bool two = top != back && bottom != back && top != bottom;
+        const bool grounds = (a.quarters != 0 && a.bg != back) || (b.quarters != 0 && b.bg != back);
+        if (two || grounds) {
+            out[x] = top == bottom ? Cell{U' ', top, top, false} : Cell{upper_half, top, bottom, false};
+            continue;
+        }
+        // One colour on the background: the quarters of each half.
+        auto half = [](int q) { return ((q | q >> 2) & 3); };
+        const int quarters = (a.quarters != 0 || a.bg == back ? half(a.quarters) : 3) |
+                             (b.quarters != 0 || b.bg == back ? half(b.quarters) : 3) << 2;
+        const std::uint8_t fg = top != back ? top : bottom;
+        out[x] = quarters == 0 ? Cell{U' ', back, back, false} : Cell{block_char(quarters, glyphs), fg, back, false};
     }
     return out;
 }
@@ -107,7 +143,7 @@ void Viewport::scroll(int by) {
     scrolled_cursor_ = cursor_row_;
 }
 
-std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep) {
+std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep, Glyphs glyphs) {
     if (all.h != 25 || all.w <= 0 || rows < 1) return std::nullopt;
     std::vector<Row> lines;
     std::vector<std::vector<int>> sources;  // the rows of `all` each line shows
@@ -159,7 +195,7 @@ std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep) {
             if (alike > best_alike) best_alike = alike, best = i;
         }
         if (best == n) return std::nullopt;
-        lines[best] = merged(lines[best], lines[best + 1], back);
+        lines[best] = merged(lines[best], lines[best + 1], back, glyphs);
         sources[best].insert(sources[best].end(), sources[best + 1].begin(), sources[best + 1].end());
         remove(best + 1);
     }

@@ -49,15 +49,15 @@ private:
 // A graphics screen composed in 25 terminal rows, one a text row, fitted
 // into `rows`: blank rows go first (the top and bottom ones before the
 // others), then rows that repeat the one above, then two neighbouring rows
-// without characters become one (each half block keeping what is not the
-// background). Rows with characters stay, and so does the row `keep` (the
+// without characters become one (lines going on as lines, blocks keeping
+// what is not the background, in the characters of `glyphs`). Rows with characters stay, and so does the row `keep` (the
 // cursor's; -1: none). row_of: where each of the 25 rows went (-1: left
 // out). Nothing when the rows with characters alone are too many.
 struct Fitted {
     Grid grid;
     std::array<int, 25> row_of{};
 };
-std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep = -1);
+std::optional<Fitted> fit_rows(const Grid& all, int rows, int keep = -1, Glyphs glyphs = Glyphs::unicode);
 
 // A text in lines of at most `width` characters, broken at spaces (a word
 // longer than a line is cut).

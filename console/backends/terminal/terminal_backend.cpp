@@ -72,6 +72,8 @@ private:
     std::string restore_bytes() const;
     std::string picture_bytes();
     void overlay_prompt(term::Grid& g) const;
+    // The Linux console's font has code page 437's lines and blocks only.
+    term::Glyphs glyphs() const { return kind_.linux_console ? term::Glyphs::console_font : term::Glyphs::unicode; }
 
     TerminalOptions options_;
     std::unique_ptr<term::Session> session_;
@@ -292,7 +294,8 @@ void TerminalBackend::redraw() {
     if (layout.fits && layout.rows < 25 && frame_.cells.empty() && pixels_ == Pixels::none) {
         whole.rows = 25;
         whole.top = 0;
-        fitted = term::fit_rows(term::compose(frame_, whole, term_w_, 25), layout.rows, frame_.cursor.row - 1);
+        fitted = term::fit_rows(term::compose(frame_, whole, term_w_, 25, glyphs()), layout.rows, frame_.cursor.row - 1,
+                                glyphs());
     }
     term::RowsShown rows;
     if (layout.fits && layout.rows < 25 && !fitted) {
@@ -320,7 +323,7 @@ void TerminalBackend::redraw() {
         cursor.shown = cursor.shown && fitted->row_of[static_cast<std::size_t>(cursor.y)] >= 0;
         if (cursor.shown) cursor.y = fitted->row_of[static_cast<std::size_t>(cursor.y)];
     } else if (layout.fits) {
-        g = term::compose(frame_, layout, term_w_, term_h_);
+        g = term::compose(frame_, layout, term_w_, term_h_, glyphs());
         cursor = term::cursor_for(frame_, layout);
         // Rows out of sight: a mark in the corner on their side.
         if (rows.above) g.at(g.w - 1, 0) = {U'\u25B2', 15, 1, false};

@@ -97,7 +97,7 @@ TEST(TerminalCompose, TextCellsShowTheirCharacterAndColours) {
     EXPECT_EQ(g.at(81, 25).bg, 1);
 }
 
-TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlocks) {
+TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseLinesAndBlocks) {
     Frame f = graphics_frame(640);
     draw_glyph(f, 0, 0, 'A', 1, 0);
     draw_glyph(f, 0, 1, 'A', 0, 1);                       // inverse: still an A, black on white
@@ -106,8 +106,9 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
     Grid g = compose(f, layout_for(f, 80, 25), 80, 25);
     EXPECT_EQ(g.at(0, 0), (Cell{U'A', 1, 0, false}));
     EXPECT_EQ(g.at(1, 0), (Cell{U'A', 0, 1, false}));
-    EXPECT_EQ(g.at(2, 0), (Cell{U' ', 1, 1, false}));       // the line stays visible
-    EXPECT_EQ(g.at(3, 0), (Cell{U'\u2580', 1, 0, false}));  // upper half only
+    EXPECT_EQ(g.at(2, 0), (Cell{U'│', 1, 0, false}));  // the lines stay lines
+    EXPECT_EQ(g.at(3, 0), (Cell{U'─', 1, 0, false}));
+    EXPECT_EQ(compose(f, layout_for(f, 80, 25), 80, 25, Glyphs::console_font).at(2, 0), g.at(2, 0));
     EXPECT_EQ(g.at(4, 0), (Cell{U' ', 0, 0, false}));
 
     // Scaled up, the character sits in the first terminal cell of its place.
@@ -117,7 +118,8 @@ TEST(TerminalCompose, GraphicsCellsAreCharactersWhereTheyMatchTheFontElseHalfBlo
     EXPECT_EQ(g.at(0, 1), (Cell{U' ', 0, 0, false}));
 
     // 320x200 in four colours: three colours in a cell are half blocks; of
-    // two colours in one area, the one the frame holds less of shows.
+    // two colours in one area, the one the frame holds less of shows; two
+    // colours are blocks (quadrants).
     Frame m = graphics_frame(320, 1, 1);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) put(m, x, y, 11);
@@ -155,13 +157,13 @@ TEST(TerminalCompose, TextBetweenTheTextRowsIsFoundInItsBand) {
     EXPECT_EQ(g.at(1, 2), (Cell{U'H', 1, 0, false}));
     // The text's pixels are not drawn again as blocks in the rows it
     // crosses: below it, only the line shows.
-    EXPECT_EQ(g.at(1, 3), (Cell{U'\u2580', 0, 1, false}));
+    EXPECT_EQ(g.at(1, 3), (Cell{U'─', 1, 0, false}));
     EXPECT_EQ(g.at(1, 3), g.at(60, 3));
-    // Scaled up, the line stays a line of blocks, not of underscores.
+    // Scaled up, the line stays a line, not underscores.
     g = compose(f, layout_for(f, 160, 50), 160, 50);
     EXPECT_EQ(g.at(2, 5).ch, U'H');
-    EXPECT_EQ(g.at(40, 7), (Cell{U'\u2580', 1, 0, false}));
-    EXPECT_EQ(g.at(41, 7), (Cell{U'\u2580', 1, 0, false}));
+    EXPECT_EQ(g.at(40, 7), (Cell{U'─', 1, 0, false}));
+    EXPECT_EQ(g.at(41, 7), (Cell{U'─', 1, 0, false}));
 }
 
 // The text of terminal row y from column x0 on, trailing blanks cut.
