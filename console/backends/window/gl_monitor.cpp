@@ -186,13 +186,7 @@ void GlMonitor::draw(const Frame& frame, std::uint32_t border_rgb, int w, int h,
     SDL_GL_MakeCurrent(window_, context_);
     const Gl& gl = *gl_;
     rgba_.resize(frame.pixels.size() * 4);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        const std::uint32_t c = cga_rgb[frame.pixels[i] & 15u];
-        rgba_[i * 4] = static_cast<std::uint8_t>(c >> 16);
-        rgba_[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
-        rgba_[i * 4 + 2] = static_cast<std::uint8_t>(c);
-        rgba_[i * 4 + 3] = 255;
-    }
+    cga_to_rgba(frame.pixels.data(), frame.pixels.size(), rgba_.data());
     if (frame.width != texture_w_ || frame.height != texture_h_) {
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
         texture_w_ = frame.width;
