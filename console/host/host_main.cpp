@@ -5,6 +5,7 @@
 #include "backend_choice.h"
 #include "command_line.h"
 #include "help.h"
+#include "output_file.h"
 #include "program_starts.h"
 #include "run_contract.h"
 #include "user_disk.h"
@@ -100,6 +101,8 @@ int host_main(std::span<const Program> programs, int argc, char** argv, std::spa
     if (asked.action == CommandLine::Action::help) return answer(name, help_text(*first, programs));
     if (asked.action == CommandLine::Action::version) return answer(name, version_text(*first));
 
+    set_sweep_report(
+        [name](const std::string& problem) { std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str()); });
     // The options as their variables, for the programs a start by exec runs.
     for (const auto& [variable, value] : asked.variables) ::setenv(variable.c_str(), value.c_str(), 1);
     RunContract run = asked.contract;

@@ -38,7 +38,10 @@ NewCapture capture_names(const std::filesystem::path& folder, std::string_view p
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return {{folder, std::string(program.empty() ? "zorblatt" : program) + "-" + stamp, std::string(suffix)}, {}};
+    const std::string family = std::string(program.empty() ? "zorblatt" : program) + "-";
+    // The parts of this program's captures that no one finished go.
+    sweep_parts(folder, [&](std::string_view stem) { return stem.starts_with(family) && stem.ends_with(suffix); });
+    return {{folder, family + stamp, std::string(suffix)}, {}};
 }
 
 NewFile save_png_capture(const CaptureNames& names, int width, int height, const std::vector<std::uint32_t>& rgb) {

@@ -1,9 +1,13 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -63,7 +67,76 @@ bool write_all(int fd, const char* data, std::size_t size, bool pipe) {
     return ok;
 }
 
+// A part's name: STEM.part-PID or STEM.part-PID-N; PID 0 when it is none.
+pid_t part_pid(std::string_view name, std::string_view& stem) {
+    const auto at = name.rfind(".part-");
+    if (at == std::string_view::npos || at == 0) return 0;
+    std::string_view rest = name.substr(at + 6);
+    if (const auto dash = rest.find('-'); dash != std::string_view::npos) {
+        const std::string_view n = rest.substr(dash + 1);
+        if (n.empty() || n.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+        rest = rest.substr(0, dash);
+    }
+    if (rest.empty() || rest.size() > 9 || rest.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    stem = name.substr(0, at);
+    long pid = 0;
+    std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    return static_cast<pid_t>(pid);
+}
+
+std::string executable_of(pid_t pid) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+// True while pid may still be writing its part: it runs, and is this
+// program (or cannot be told apart from it).
+bool running_of_ours(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    static const std::string self = executable_of(::getpid());
+    const std::string other = executable_of(pid);
+    return self.empty() || other.empty() || other == self;
+}
+
+struct Part {
+    std::string stem;
+    fs::path path;
+    pid_t pid;
+};
+
+std::mutex sweep_mutex;
+std::map<fs::path, std::vector<Part>> parts_seen;  // by folder, listed once
+std::function<void(const std::string&)> sweep_report;
+
 }  // namespace
+
+void set_sweep_report(std::function<void(const std::string&)> report) {
+    const std::lock_guard<std::mutex> lock(sweep_mutex);
+    sweep_report = std::move(report);
+}
+
+void sweep_parts(const fs::path& folder, const std::function<bool(std::string_view)>& mine) {
+    const std::lock_guard<std::mutex> lock(sweep_mutex);
+    const fs::path key = folder.empty() ? fs::path(".") : folder;
+    auto [seen, fresh] = parts_seen.try_emplace(key);
+    if (fresh) {
+        std::error_code ec;
+        for (fs::directory_iterator it(key, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::string_view stem;
+            if (const pid_t pid = part_pid(name, stem); pid > 0)
+                seen->second.push_back({std::string(stem), it->path(), pid});
+        }
+    }
+    std::erase_if(seen->second, [&](const Part& part) {
+        if (!mine(part.stem) || running_of_ours(part.pid)) return false;
+        if (::unlink(part.path.c_str()) != 0 && errno != ENOENT && sweep_report)
+            sweep_report("cannot remove the unfinished " + part.path.string() + ": " + std::strerror(errno));
+        return true;
+    });
+}
 
 OutputFile::OutputFile(const fs::path& path, OutputOptions options) : target_(path), options_(options) {
     if (path.empty()) {
@@ -95,6 +168,8 @@ OutputFile::OutputFile(const fs::path& path, OutputOptions options) : target_(pa
         return;
     }
     const fs::path folder = target_.parent_path();
+    const std::string name = target_.filename().string();
+    sweep_parts(folder, [&](std::string_view stem) { return stem == name || stem == "." + name; });
     const std::string base =
         (options_.hidden ? "." : "") + target_.filename().string() + ".part-" + std::to_string(::getpid());
     for (int n = 1; n <= 100 && fd_ < 0; ++n) {

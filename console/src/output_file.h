@@ -94,6 +94,15 @@ private:
     std::string error_;
 };
 
+// Removes the parts that writers before this one left in folder and never
+// finished: files named STEM.part-PID or STEM.part-PID-N, for a STEM that
+// `mine` takes, whose PID is no running process of ours (none, or another
+// program's). The folder is listed once a process; a part that cannot be
+// removed is told once through the report set here (nothing by default).
+// Every OutputFile sweeps its target's parts before it writes.
+void sweep_parts(const std::filesystem::path& folder, const std::function<bool(std::string_view stem)>& mine);
+void set_sweep_report(std::function<void(const std::string&)> report);
+
 // Renames from to to unless to exists: 0, or the errno (EEXIST when it
 // does). renameat2 with RENAME_NOREPLACE where the kernel and the file
 // system have it, else a link and an unlink. Safe in a signal handler.

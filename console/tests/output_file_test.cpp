@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <vector>
 #include <cstring>
 
 namespace console {
@@ -38,6 +41,34 @@ TEST(OutputFile, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
     EXPECT_EQ(contents(target), "picture");
     EXPECT_EQ(contents(victim), "mine");
     EXPECT_FALSE(fs::is_symlink(target));
+}
+
+// The parts that writers killed before their end left are swept when their
+// target is next written; a running writer's part, another target's and
+// names that only look alike stay.
+TEST(OutputFile, PartsOfWritersThatAreGoneAreSwept) {
+    test_support::TempFolder dir("output-sweep");
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t running = ::fork();  // this program, still at work
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string g = std::to_string(gone), r = std::to_string(running);
+    const std::vector<std::string> swept = {"out.png.part-" + g, "out.png.part-" + g + "-3", ".out.png.part-" + g};
+    const std::vector<std::string> kept = {"out.png.part-" + r, "other.png.part-" + g, "out.png.part-" + g + "x",
+                                           "out.png.part-", "notes.part-" + g + ".txt"};
+    for (const auto& names : {swept, kept})
+        for (const std::string& name : names) std::ofstream(dir.path() / name) << "left";
+    ASSERT_EQ(write_output(dir.path() / "out.png", "picture"), "");
+    for (const std::string& name : swept) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+    ASSERT_EQ(write_output(dir.path() / "other.png", "picture"), "");
+    EXPECT_FALSE(fs::exists(dir.path() / ("other.png.part-" + g)));
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
 }
 
 TEST(OutputFile, AFileIsReplacedWholeAndKeepsItsPermissions) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 
 namespace console {
@@ -35,9 +38,21 @@ TEST(Captures, FolderFromTheEnvironment) {
 TEST(Captures, NewNamesNeverOverwriteAndNothingIsReservedEmpty) {
     const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-names-" + std::to_string(::getpid())) / "sub";
     const std::time_t when = 1700000000;
+    // What a killed capture left is swept at the next one (its own program's only).
+    std::filesystem::create_directories(dir);
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const auto left = dir / ("glittrix-20200101-000000.png.part-" + std::to_string(gone));
+    const auto others = dir / ("mazelock-20200101-000000.png.part-" + std::to_string(gone));
+    std::ofstream(left) << "PNG";
+    std::ofstream(others) << "PNG";
     const NewCapture where = capture_names(dir, "glittrix", ".png", when);
     ASSERT_EQ(where.error, "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);  // the folder made, nothing in it
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(others));
+    std::filesystem::remove(others);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);  // nothing is put under a name
     const std::filesystem::path first = where.names.name(1);
     EXPECT_EQ(first.parent_path(), dir);
     EXPECT_EQ(first.filename().string().substr(0, 9), "glittrix-");
