@@ -107,10 +107,13 @@ int main(int argc, char** argv) {
         const std::string file = file_of(p);
         std::printf("%-26s %s%s\n", file.c_str(), note.c_str(), ok ? "" : "  DOES NOT FIT");
         if (!ok) ++failures;
-        fs::create_directories((root / file).parent_path());
-        std::string e = art::write_png((root / file).string(), p.canvas);
+        std::error_code made;
+        fs::create_directories((root / file).parent_path(), made);
+        std::string e = made ? (root / file).parent_path().string() + ": " + made.message()
+                             : art::write_png((root / file).string(), p.canvas);
+        if (e.empty() && argc == 3 && (fs::create_directories(argv[2], made), made))
+            e = std::string(argv[2]) + ": " + made.message();
         if (e.empty() && argc == 3) {
-            fs::create_directories(argv[2]);
             std::string flat = file;
             for (char& ch : flat)
                 if (ch == '/') ch = '-';
