@@ -110,20 +110,25 @@ bool GlMonitor::build(std::string& why_not) {
     int profile = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
     const ShaderDialect dialect = profile == SDL_GL_CONTEXT_PROFILE_ES ? ShaderDialect::es2 : ShaderDialect::gl2;
+    if (!build_program(*gl, dialect, why_not) || !set_up_drawing(*gl, why_not)) return false;
+    gl_ = std::move(gl);
+    return true;
+}
 
+bool GlMonitor::build_program(const Gl& gl, ShaderDialect dialect, std::string& why_not) {
     auto compile = [&](GLenum type, ShaderStage stage) -> GLuint {
-        const GLuint shader = gl->CreateShader(type);
+        const GLuint shader = gl.CreateShader(type);
         const std::string source = monitor_shader(stage, dialect);
         const char* text = source.c_str();
-        gl->ShaderSource(shader, 1, &text, nullptr);
-        gl->CompileShader(shader);
+        gl.ShaderSource(shader, 1, &text, nullptr);
+        gl.CompileShader(shader);
         GLint ok = 0;
-        gl->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
         if (!ok) {
             char log[512] = {};
-            gl->GetShaderInfoLog(shader, sizeof log, nullptr, log);
+            gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
             why_not = std::string("the shader does not compile: ") + log;
-            gl->DeleteShader(shader);
+            gl.DeleteShader(shader);
             return 0;
         }
         return shader;
@@ -132,52 +137,54 @@ bool GlMonitor::build(std::string& why_not) {
     if (!vertex) return false;
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, ShaderStage::fragment);
     if (!fragment) {
-        gl->DeleteShader(vertex);
+        gl.DeleteShader(vertex);
         return false;
     }
-    program_ = gl->CreateProgram();
-    gl->AttachShader(program_, vertex);
-    gl->AttachShader(program_, fragment);
-    gl->BindAttribLocation(program_, 0, "a_position");
-    gl->LinkProgram(program_);
-    gl->DeleteShader(vertex);
-    gl->DeleteShader(fragment);
+    program_ = gl.CreateProgram();
+    gl.AttachShader(program_, vertex);
+    gl.AttachShader(program_, fragment);
+    gl.BindAttribLocation(program_, 0, "a_position");
+    gl.LinkProgram(program_);
+    gl.DeleteShader(vertex);
+    gl.DeleteShader(fragment);
     GLint linked = 0;
-    gl->GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    gl.GetProgramiv(program_, GL_LINK_STATUS, &linked);
     if (!linked) {
         char log[512] = {};
-        gl->GetProgramInfoLog(program_, sizeof log, nullptr, log);
+        gl.GetProgramInfoLog(program_, sizeof log, nullptr, log);
         why_not = std::string("the shader does not link: ") + log;
         return false;
     }
-    gl->UseProgram(program_);
-    u_frame_ = gl->GetUniformLocation(program_, "u_frame");
-    u_source_ = gl->GetUniformLocation(program_, "u_source");
-    u_output_ = gl->GetUniformLocation(program_, "u_output");
-    gl->Uniform1i(u_frame_, 0);
+    gl.UseProgram(program_);
+    u_frame_ = gl.GetUniformLocation(program_, "u_frame");
+    u_source_ = gl.GetUniformLocation(program_, "u_source");
+    u_output_ = gl.GetUniformLocation(program_, "u_output");
+    gl.Uniform1i(u_frame_, 0);
+    return true;
+}
 
-    gl->GenBuffers(1, &buffer_);
-    gl->BindBuffer(GL_ARRAY_BUFFER, buffer_);
-    gl->BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    gl->VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl->EnableVertexAttribArray(0);
+bool GlMonitor::set_up_drawing(const Gl& gl, std::string& why_not) {
+    gl.GenBuffers(1, &buffer_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffer_);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl.EnableVertexAttribArray(0);
 
-    gl->GenTextures(1, &texture_);
-    gl->ActiveTexture(GL_TEXTURE0);
-    gl->BindTexture(GL_TEXTURE_2D, texture_);
-    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl->Disable(GL_DEPTH_TEST);
-    gl->Disable(GL_BLEND);
-    if (gl->GetError() != GL_NO_ERROR) {
+    gl.GenTextures(1, &texture_);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, texture_);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+    if (gl.GetError() != GL_NO_ERROR) {
         why_not = "the GL context refused the shader's set-up";
         return false;
     }
-    gl_ = std::move(gl);
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 namespace console {
 
+enum class ShaderDialect;  // look.h
+
 class GlMonitor {
 public:
     // A context on `window` (made with SDL_WINDOW_OPENGL) and the shader
@@ -36,6 +38,10 @@ private:
     struct Gl;  // the functions
     GlMonitor() = default;
     bool build(std::string& why_not);
+    // The shader program, compiled and linked, its uniforms found.
+    bool build_program(const Gl& gl, ShaderDialect dialect, std::string& why_not);
+    // The corners' buffer, the frame's texture and the drawing state.
+    bool set_up_drawing(const Gl& gl, std::string& why_not);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
