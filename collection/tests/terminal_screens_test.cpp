@@ -257,9 +257,10 @@ TEST(TerminalScreens, EveryCellWhosePixelsHoldALineShowsAGlyph) {
     // At 80x25 and 80x24 a terminal cell shows 4x8 pixels of a 320-pixel
     // picture (8x8 of a 640-pixel one); at 80x24 two rows of the picture
     // may share a terminal row. A cell whose pixels hold two colours shows
-    // a character, unless those pixels are found text (shown as characters
-    // on its row) or the box round it. In the maze every vertical wall
-    // shows as an upright line or a block in each cell it crosses.
+    // a character, or the drawing's colour whole (a block lit in every
+    // quarter), unless those pixels are found text (shown as characters on
+    // its row) or the box round it. In the maze every vertical wall shows
+    // as an upright line or a block in each cell it crosses.
     using console::term::block_quarters;
     using console::term::line_parts;
     for (const Case& c : cases()) {
@@ -301,6 +302,14 @@ TEST(TerminalScreens, EveryCellWhosePixelsHoldALineShowsAGlyph) {
                     for (int tx = 0; tx < f.width / rw; ++tx) {
                         int first = -1;
                         bool two = false, wall = false;
+                        // The text cell's ground, as the cells take it: its commonest colour.
+                        std::array<int, 16> count{};
+                        for (int y = r * 8; y < r * 8 + 8; ++y) {
+                            for (int x = tx * rw / 8 * 8; x < tx * rw / 8 * 8 + 8; ++x) {
+                                if (!text_px[static_cast<std::size_t>(y * f.width + x)])
+                                    ++count[static_cast<std::size_t>(px(x, y))];
+                            }
+                        }
                         for (int y = r * 8; y < r * 8 + 8; ++y) {
                             for (int x = tx * rw; x < tx * rw + rw; ++x) {
                                 if (text_px[static_cast<std::size_t>(y * f.width + x)]) continue;
@@ -317,7 +326,8 @@ TEST(TerminalScreens, EveryCellWhosePixelsHoldALineShowsAGlyph) {
                         if (!two) continue;
                         ASSERT_GE(ty, 0) << where << ": text row " << r << " left out";
                         const char32_t ch = grid.at(l.x + tx, ty).ch;
-                        if (ch == U' ') {
+                        const auto ground = std::max_element(count.begin(), count.end()) - count.begin();
+                        if (ch == U' ' && grid.at(l.x + tx, ty).bg == ground) {
                             ++blank;
                             ADD_FAILURE() << where << ": blank cell " << tx << "," << ty << " holds a drawing";
                         }

@@ -60,7 +60,15 @@ Outside outside(const std::vector<std::uint8_t>& px, int width, int x, int y, in
         const int ax = dy, ay = dx;  // along the edge
         if (!in(ex, ey)) return false;
         if (bx >= 0 && by >= 0 && bx < width && by < height) {
-            return in(bx, by) || (in(ex - dx, ey - dy) && !in(ex - ax, ey - ay) && !in(ex + ax, ey + ay));
+            if (in(bx, by)) {
+                // A line at least four pixels long through the edge: shorter
+                // strokes (a dithered area's edge) are no line.
+                int length = 0;
+                for (int k = 1; k <= 4 && in(ex + k * dx, ey + k * dy); ++k) ++length;
+                for (int k = 0; k <= 4 && in(ex - k * dx, ey - k * dy); ++k) ++length;
+                return length >= 4;
+            }
+            return in(ex - dx, ey - dy) && !in(ex - ax, ey - ay) && !in(ex + ax, ey + ay);
         }
         return !(in(ex - ax, ey - ay) && in(ex + ax, ey + ay)) && !in(ex - 2 * ax, ey - 2 * ay) &&
                !in(ex + 2 * ax, ey + 2 * ay);
@@ -141,23 +149,21 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
                 }
             }
             Cell& out = g.at(x0 + tx, y0 + ty);
-            bool filled = !several;
-            for (int y = 0; y < rh && filled; ++y) filled = shape.rows[static_cast<std::size_t>(y)] == (1u << rw) - 1u;
             if (other < 0) {
                 out = {U' ', b, b, false};
-            } else if (filled) {
-                // All one colour: an area, its colour as the cell's ground.
-                out = {U' ', static_cast<std::uint8_t>(other), static_cast<std::uint8_t>(other), false};
             } else if (!several) {
                 const auto fg = static_cast<std::uint8_t>(other);
                 const char32_t line = line_glyph(shape, outside(px, width, rx, ry, rw, rh, fg), glyphs);
-                out = {line != 0 ? line : block_glyph(shape, glyphs), fg, b, false};
+                const char32_t ch = line != 0 ? line : block_glyph(shape, glyphs);
+                // Every quarter lit: the cell in the drawing's colour, as a
+                // ground (a full block's glyph leaves seams in some fonts).
+                out = ch == U'\u2588' ? Cell{U' ', fg, fg, false} : Cell{ch, fg, b, false};
             } else {
                 const int top = area_colour(tx * rw, ty * rh, rw, rh / 2);
                 const int bottom = area_colour(tx * rw, ty * rh + rh / 2, rw, rh - rh / 2);
                 const auto t = static_cast<std::uint8_t>(top >= 0 ? top : bg);
                 const auto u = static_cast<std::uint8_t>(bottom >= 0 ? bottom : bg);
-                out = t == u ? Cell{U'\u2588', t, b, false} : Cell{upper_half, t, u, false};
+                out = t == u ? Cell{U' ', t, t, false} : Cell{upper_half, t, u, false};
             }
         }
     }
