@@ -8,6 +8,7 @@
 //                  on the page, and nothing starts
 //   fresh          forget the kept main.pac (a fresh start), then start
 //   mute           start with the sound off
+//   look=NAME      sharp or monitor (Ctrl+F9 switches; the last one is kept)
 //   keylog         list every key text handed to a program in Module.keysGiven (tests)
 //   audiolog       list every chunk of the speaker's stream in Module.audioGiven (tests)
 //   snap           Module.snap(NAME) writes the screen as a run's <snap:NAME>
@@ -145,6 +146,11 @@
     } else {
       ENV["ZORBLATT_CONSOLE"] = "browser";
       if (params.has("mute")) ENV["ZORBLATT_MUTE"] = "1";
+      let look = params.get("look");
+      try {
+        if (look === null) look = window.localStorage.getItem("zorblatt-look");
+      } catch (e) {}
+      if (look === "monitor" || look === "sharp") ENV["ZORBLATT_LOOK"] = look;
       if (params.has("snap")) {
         FS.mkdirTree(out);
         ENV["ZORBLATT_SCREEN"] = out + "/" + caseName;

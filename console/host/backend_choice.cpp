@@ -118,7 +118,7 @@ std::unique_ptr<Backend> terminal_backend([[maybe_unused]] const RunContract& co
 
 std::unique_ptr<Backend> browser_backend([[maybe_unused]] const RunContract& contract) {
 #ifdef ZORBLATT_HAVE_BROWSER
-    return make_browser_backend({.mute = contract.mute});
+    return make_browser_backend({.mute = contract.mute, .monitor = contract.look == "monitor"});
 #else
     return nullptr;
 #endif

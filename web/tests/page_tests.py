@@ -172,6 +172,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Browser(unittest.TestCase):
     """One Chromium and one server of the site for a class of tests."""
 
+    arguments = []  # more of Chromium's, for a class of tests
+
     @classmethod
     def setUpClass(cls, site=None):
         cls.served = site or SITE
@@ -184,6 +186,8 @@ class Browser(unittest.TestCase):
         options.add_argument("--window-size=1024,768")
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses its sandbox to root
+        for a in cls.arguments:
+            options.add_argument(a)
         cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         cls.driver.set_script_timeout(WAIT_S)
 
@@ -1099,6 +1103,125 @@ class Offline(Browser):
         kept = self.kept()
         self.assertEqual(list(kept), ["zorblatt-" + version])
         self.assertIn([n for n in kept["zorblatt-" + version] if n.startswith("zorblatt.js")][0], worker)
+
+
+def light(v):
+    """The screen's light for an 8-bit value (its gamma, 2.2), and back."""
+    return (v / 255.0) ** 2.2
+
+
+def encoded(l):
+    return round(min(max(l, 0.0), 1.0) ** (1 / 2.2) * 255)
+
+
+CGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+class MonitorLook(Browser):
+    """The monitor look through WebGL (SwiftShader, the browser's software
+    renderer): the same checks as the window's, on what the page's shader
+    drew, read back from its canvas."""
+
+    arguments = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
+
+    def open_monitor(self, scale):
+        # A device pixel ratio of 2 gives the picture 1280x960 device pixels.
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 1024, "height": 768, "deviceScaleFactor": scale, "mobile": False})
+        self.open(program="tintomat", look="monitor", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined && Module.look", "the first frame")
+        self.assertEqual(self.driver.execute_script("return Module.look.drawn()"), "webgl2")
+
+    def drawn(self, indices, width):
+        d = self.driver.execute_script("return Module.look.draw(arguments[0], arguments[1], 200)", indices, width)
+        self.assertIsNotNone(d)
+        rgba = base64.b64decode(d["rgba"])
+        w, h = d["width"], d["height"]
+        return w, h, lambda x, y, c: rgba[(y * w + x) * 4 + c]
+
+    def test_scanlines_fall_between_the_source_lines_as_deep_as_their_brightness(self):
+        frame = ([1] * 160 + [15] * 160) * 200  # blue on the left half, white on the right
+        for scale, gaps in ((2, True), (1, False)):
+            with self.subTest(scale=scale):
+                self.open_monitor(scale)
+                w, h, at = self.drawn(frame, 320)
+                self.assertEqual((w, h), (640 * scale, 480 * scale))
+                k = h / 200.0
+
+                def row(y, x0, x1, c):
+                    return sum(light(at(x, y, c)) for x in range(x0, x1)) / (x1 - x0)
+                blue_depth = white_depth = 0.0
+                lines = range(20, 180, 7)
+                for i in lines:
+                    first = int((i + 0.5) * k)
+                    rows = range(first, int((i + 1.5) * k))
+                    blue = [row(y, w // 16, w * 7 // 16, 2) for y in rows]
+                    white = [row(y, w * 9 // 16, w * 15 // 16, 1) for y in rows]
+                    darkest = blue.index(min(blue))
+                    if gaps:
+                        self.assertLessEqual(abs(first + darkest + 0.5 - (i + 1) * k), 1.0, "line %d" % i)
+                        self.assertLessEqual(abs(first + blue.index(max(blue)) + 0.5 - (i + 0.5) * k), 1.0)
+                    blue_depth += 1 - min(blue) / max(blue)
+                    white_depth += 1 - min(white) / max(white)
+                blue_depth /= len(lines)
+                white_depth /= len(lines)
+                if gaps:
+                    self.assertGreaterEqual(blue_depth, 0.5)
+                    self.assertLessEqual(white_depth, 0.3)
+                    self.assertGreaterEqual(blue_depth - white_depth, 0.3)
+                else:
+                    self.assertLessEqual(blue_depth, 0.02)
+                    self.assertLessEqual(white_depth, 0.02)
+
+    def test_every_colour_keeps_its_mean_light(self):
+        # Each band's mean light within 12/255 a channel of the sharp colour,
+        # and so nearer its own colour than any other.
+        for width, scale in ((320, 2), (640, 1)):
+            with self.subTest(width=width, scale=scale):
+                self.open_monitor(scale)
+                band = width // 16
+                w, h, at = self.drawn([x // band for x in range(width)] * 200, width)
+                kx, ky = w / width, h / 200.0
+                for colour in range(16):
+                    xs = range(int((colour * band + band / 4) * kx), int(((colour + 1) * band - band / 4) * kx))
+                    ys = range(int(10 * ky), int(190 * ky), 3)
+                    got = [encoded(sum(light(at(x, y, c)) for x in xs for y in ys) / (len(xs) * len(ys)))
+                           for c in range(3)]
+                    want = [CGA[colour] >> 16 & 255, CGA[colour] >> 8 & 255, CGA[colour] & 255]
+                    nearest = min(range(16), key=lambda o: sum(
+                        abs(g - v) for g, v in zip(got, [CGA[o] >> 16 & 255, CGA[o] >> 8 & 255, CGA[o] & 255])))
+                    self.assertEqual(nearest, colour)
+                    for g, v in zip(got, want):
+                        self.assertLessEqual(abs(g - v), 12, "colour %d: %s against %s" % (colour, got, want))
+
+    def test_ctrl_f9_switches_the_look_and_the_page_keeps_it(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.open(program="tintomat", look="sharp", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined && Module.look", "the first frame")
+        self.assertEqual(self.driver.execute_script("return Module.look.drawn()"), "sharp")
+        self.driver.execute_script("document.getElementById('screen').focus()")
+        for kind in ("rawKeyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "code": "F9", "key": "F9", "windowsVirtualKeyCode": 120, "modifiers": 2})
+        self.wait_for("return Module.look.drawn() === 'webgl2'", "the monitor look")
+        self.open(program="tintomat", mute="")  # no look asked for: the kept one
+        self.wait_for("return window.zorblattFirstFrame !== undefined && Module.look", "the first frame")
+        self.wait_for("return Module.look.drawn() === 'webgl2'", "the kept monitor look")
+        self.driver.execute_script("Module.look.toggle()")
+        self.assertEqual(self.driver.execute_script("return Module.look.drawn()"), "sharp")
+
+
+class WithoutWebGl(Browser):
+    arguments = ["--disable-webgl"]
+
+    def test_the_page_stays_sharp_and_says_why(self):
+        self.open(program="tintomat", look="monitor", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined && Module.look", "the first frame")
+        self.assertEqual(self.driver.execute_script("return Module.look.drawn()"), "sharp")
+        message = self.driver.execute_script("return document.getElementById('message').textContent")
+        self.assertIn("The monitor look needs WebGL", message)
+        self.assertEqual(message.count("needs WebGL"), 1)
 
 
 def main():

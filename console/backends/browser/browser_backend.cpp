@@ -1,6 +1,7 @@
 #include "browser_backend.h"
 
 #include "browser_key_map.h"
+#include "look.h"
 #include "pacer.h"
 #include "picture.h"
 #include "screen_rows.h"
@@ -17,7 +18,10 @@
 
 // The page side (browser_page.js).
 extern "C" {
-void zb_page_attach(int muted);
+void zb_page_attach(int muted, int monitor);
+// The monitor look's shaders, GLSL ES 1.00 for WebGL 2 and 1.
+void zb_page_shaders(const char* vertex, const char* fragment);
+void zb_page_toggle_look();
 void zb_page_detach();
 void zb_page_draw(const std::uint8_t* rgba, int width, int height, int border_rgb);
 void zb_page_program(const char* name);
@@ -76,7 +80,9 @@ public:
         // Reading a graphics picture's text takes longer than a slice: it
         // lets the page have its turn between the pixel rows it reads.
         text_.set_pause([this] { yield_when_busy(); });
-        zb_page_attach(muted_ ? 1 : 0);
+        zb_page_shaders(monitor_shader(ShaderStage::vertex, ShaderDialect::es2).c_str(),
+                        monitor_shader(ShaderStage::fragment, ShaderDialect::es2).c_str());
+        zb_page_attach(muted_ ? 1 : 0, options.monitor ? 1 : 0);
     }
     ~BrowserBackend() override {
         zb_page_detach();
@@ -191,6 +197,7 @@ public:
             switch (down.command) {
                 case HostCommand::toggle_fullscreen: zb_page_toggle_fullscreen(); break;
                 case HostCommand::toggle_mute: toggle_mute(); break;
+                case HostCommand::toggle_look: zb_page_toggle_look(); break;
                 case HostCommand::leave_screen: zb_page_leave_screen(); break;
                 default: break;  // none, or a key only the window keeps
             }

@@ -12,6 +12,7 @@ namespace console {
 
 struct BrowserOptions {
     bool mute = false;              // start with the sound off (F12 and the page's button toggle it)
+    bool monitor = false;           // start in the monitor look (Ctrl+F9 toggles it)
     double audio_latency_ms = 100;  // virtual time is heard this much after it is shown
 };
 

@@ -12,6 +12,12 @@
 // pixels that the box may fill at any scale, and full, the element to put in
 // full screen.
 //
+// The monitor look (Ctrl+F9, ?look=monitor, kept in localStorage) draws the
+// picture through the shared shader in WebGL 2 (WebGL 1 where 2 is missing)
+// on a canvas of its own, at device pixels, laid over the screen's canvas,
+// which keeps the focus and the pixels. Without WebGL the page says so and
+// stays sharp.
+//
 // Like every script of the module it runs in strict mode (the build's
 // -sSTRICT_JS). Its functions stay function expressions: emscripten copies
 // each one's text into the module under the entry's name.
@@ -42,6 +48,132 @@ mergeInto(LibraryManager.library, {
       ZB.soonQueue.push(f);
       ZB.channel.port2.postMessage(0);
     },
+    look: "sharp",    // the look asked for: sharp or monitor
+    shaders: null,    // {vertex, fragment}: the monitor look's
+    gl: null,         // the monitor look's drawing once made; false where there is no WebGL
+    frame: null,      // {width, height, rgba} of the frame last drawn
+    cga: [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+          0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF],
+
+    // The monitor look's canvas, WebGL context and shader; false, with a
+    // note on the page, where the browser has no WebGL.
+    makeGl: function () {
+      const s = ZB.screen;
+      const canvas = document.createElement("canvas");
+      // Kept after each frame, so that what is shown can be read back.
+      const options = { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true };
+      let context = canvas.getContext("webgl2", options), version = "webgl2";
+      if (!context) {
+        context = canvas.getContext("webgl", options);
+        version = "webgl";
+      }
+      const made = context && ZB.shaders ? ZB.buildGl(context) : null;
+      if (!made) {
+        const note = "The monitor look needs WebGL, which this browser does not give: the picture stays sharp.";
+        if (Module.page && Module.page.error) Module.page.error(note);
+        else console.warn(note);
+        return false;
+      }
+      canvas.setAttribute("aria-hidden", "true");
+      const style = canvas.style;
+      style.position = "absolute";
+      style.left = "50%";
+      style.top = "50%";
+      style.transform = "translate(-50%, -50%)";
+      style.pointerEvents = "none";
+      s.box.style.position = "relative";
+      s.box.appendChild(canvas);
+      made.canvas = canvas;
+      made.version = version;
+      return made;
+    },
+
+    buildGl: function (gl) {
+      function compile(type, source) {
+        const shader = gl.createShader(type);
+        gl.shaderSource(shader, source);
+        gl.compileShader(shader);
+        if (gl.getShaderParameter(shader, gl.COMPILE_STATUS)) return shader;
+        console.warn("the monitor look's shader: " + gl.getShaderInfoLog(shader));
+        return null;
+      }
+      const vertex = compile(gl.VERTEX_SHADER, ZB.shaders.vertex);
+      const fragment = compile(gl.FRAGMENT_SHADER, ZB.shaders.fragment);
+      if (!vertex || !fragment) return null;
+      const program = gl.createProgram();
+      gl.attachShader(program, vertex);
+      gl.attachShader(program, fragment);
+      gl.bindAttribLocation(program, 0, "a_position");
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+      gl.useProgram(program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+      gl.enableVertexAttribArray(0);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+      gl.uniform1i(gl.getUniformLocation(program, "u_frame"), 0);
+      return {
+        context: gl,
+        source: gl.getUniformLocation(program, "u_source"),
+        output: gl.getUniformLocation(program, "u_output"),
+      };
+    },
+
+    // Draws the frame's texture through the shader at the canvas's size.
+    drawGl: function () {
+      const g = ZB.gl, f = ZB.frame;
+      if (!g || !f) return;
+      const gl = g.context;
+      gl.viewport(0, 0, g.canvas.width, g.canvas.height);
+      gl.uniform2f(g.source, f.width, f.height);
+      gl.uniform2f(g.output, g.canvas.width, g.canvas.height);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    },
+
+    // The monitor look's canvas over the screen's, at the device pixels of
+    // the screen's size in CSS pixels.
+    placeGl: function () {
+      const g = ZB.gl, s = ZB.screen;
+      if (!g) return;
+      const on = ZB.look === "monitor";
+      g.canvas.style.display = on ? "block" : "none";
+      if (!on) return;
+      const ratio = window.devicePixelRatio || 1;
+      const w = parseFloat(s.canvas.style.width) || 640, h = parseFloat(s.canvas.style.height) || 480;
+      g.canvas.style.width = w + "px";
+      g.canvas.style.height = h + "px";
+      const dw = Math.max(1, Math.round(w * ratio)), dh = Math.max(1, Math.round(h * ratio));
+      if (g.canvas.width !== dw || g.canvas.height !== dh) {
+        g.canvas.width = dw;
+        g.canvas.height = dh;
+      }
+      ZB.drawGl();
+    },
+
+    // The look, made where it is asked for the first time, and kept.
+    setLook: function (look) {
+      ZB.look = look;
+      try { window.localStorage.setItem("zorblatt-look", look); } catch (e) {}
+      if (look === "monitor" && ZB.gl === null && ZB.screen && ZB.screen.box) ZB.gl = ZB.makeGl();
+      if (look === "monitor" && ZB.gl && ZB.frame) ZB.upload(ZB.frame.rgba);
+      ZB.placeGl();
+    },
+
+    upload: function (rgba) {
+      const g = ZB.gl, f = ZB.frame;
+      if (!g) return;
+      const gl = g.context;
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, f.width, f.height, 0, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    },
+
+    // The look drawn now: "sharp", or the monitor's "webgl2" or "webgl".
+    drawnLook: function () { return ZB.look === "monitor" && ZB.gl ? ZB.gl.version : "sharp"; },
 
     // The largest 640m x 480m (m whole, at least 1, in device pixels) that
     // fits the area; a smaller area gets the largest 4:3 rectangle.
@@ -85,6 +217,7 @@ mergeInto(LibraryManager.library, {
       // Made smaller than one pixel a pixel, the picture is smoothed: whole
       // pixels dropped here and there would tear the text apart.
       s.canvas.style.imageRendering = m < 1 ? "auto" : "";
+      ZB.placeGl();
     },
 
     // Full screen: the element the page names (Module.screen.full, else the
@@ -222,6 +355,32 @@ mergeInto(LibraryManager.library, {
       if (shown) shown();
     },
 
+    // A frame of RGBA pixels: on the screen's canvas, and through the
+    // monitor look's shader when that is drawn.
+    show: function (rgba, width, height, border) {
+      const s = ZB.screen;
+      if (!s || !s.canvas) return;
+      if (s.canvas.width !== width || s.canvas.height !== height || !ZB.image) {
+        s.canvas.width = width;
+        s.canvas.height = height;
+        ZB.context = s.canvas.getContext("2d");
+        ZB.image = ZB.context.createImageData(width, height);
+      }
+      ZB.image.data.set(rgba);
+      ZB.context.putImageData(ZB.image, 0, 0);
+      ZB.frame = { width: width, height: height, rgba: ZB.image.data };
+      if (ZB.gl && ZB.look === "monitor") {
+        ZB.upload(ZB.image.data);
+        ZB.drawGl();
+      }
+      const colour = "#" + (border >>> 0).toString(16).padStart(6, "0");
+      if (colour !== ZB.border && s.box) {
+        s.box.style.backgroundColor = colour;
+        ZB.border = colour;
+      }
+      if (Module.onFrame) Module.onFrame();
+    },
+
     showMuted: function () {
       const b = ZB.screen && ZB.screen.mute;
       if (b) {
@@ -259,10 +418,38 @@ mergeInto(LibraryManager.library, {
   },
 
   zb_page_attach__deps: ["$ZB"],
-  zb_page_attach: function (muted) {
+  zb_page_attach: function (muted, monitor) {
     ZB.screen = Module.screen || null;
     ZB.muted = !!muted;
     ZB.showMuted();
+    if (ZB.look !== "monitor" && monitor) ZB.look = "monitor";
+    // For the page's tests: the look drawn, Ctrl+F9's switch, and the
+    // monitor's pixels (RGBA, the top row first) of a frame of colour
+    // numbers drawn in the same task.
+    Module.look = {
+      drawn: ZB.drawnLook,
+      toggle: function () { ZB.setLook(ZB.look === "monitor" ? "sharp" : "monitor"); },
+      draw: function (indices, width, height) {
+        const rgba = new Uint8Array(width * height * 4);
+        for (let i = 0; i < indices.length; ++i) {
+          const c = ZB.cga[indices[i] & 15];
+          rgba.set([c >> 16 & 255, c >> 8 & 255, c & 255, 255], i * 4);
+        }
+        ZB.show(rgba, width, height, 0);
+        const g = ZB.gl;
+        if (!g || ZB.look !== "monitor") return null;
+        const gl = g.context, w = g.canvas.width, h = g.canvas.height;
+        const out = new Uint8Array(w * h * 4);
+        gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, out);
+        let text = "";
+        for (let y = h - 1; y >= 0; --y) {
+          for (let i = y * w * 4; i < (y + 1) * w * 4; i += 8192) {
+            text += String.fromCharCode.apply(null, out.subarray(i, Math.min(i + 8192, (y + 1) * w * 4)));
+          }
+        }
+        return { width: w, height: h, rgba: btoa(text) };
+      },
+    };
     if (ZB.listening) return;
     ZB.listening = true;
     window.addEventListener("keydown", ZB.onWindowKeyDown, true);
@@ -282,7 +469,16 @@ mergeInto(LibraryManager.library, {
     if (s && s.mute) s.mute.addEventListener("click", function () { Module._zb_toggle_mute(); });
     if (s && s.fullscreen) s.fullscreen.addEventListener("click", ZB.toggleFullscreen);
     ZB.layout();
+    if (ZB.look === "monitor") ZB.setLook("monitor");
   },
+
+  zb_page_shaders__deps: ["$ZB"],
+  zb_page_shaders: function (vertex, fragment) {
+    ZB.shaders = { vertex: UTF8ToString(vertex), fragment: UTF8ToString(fragment) };
+  },
+
+  zb_page_toggle_look__deps: ["$ZB"],
+  zb_page_toggle_look: function () { ZB.setLook(ZB.look === "monitor" ? "sharp" : "monitor"); },
 
   zb_page_detach__deps: ["$ZB"],
   zb_page_detach: function () {
@@ -295,22 +491,7 @@ mergeInto(LibraryManager.library, {
 
   zb_page_draw__deps: ["$ZB"],
   zb_page_draw: function (rgba, width, height, border) {
-    const s = ZB.screen;
-    if (!s || !s.canvas) return;
-    if (s.canvas.width !== width || s.canvas.height !== height || !ZB.image) {
-      s.canvas.width = width;
-      s.canvas.height = height;
-      ZB.context = s.canvas.getContext("2d");
-      ZB.image = ZB.context.createImageData(width, height);
-    }
-    ZB.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    ZB.context.putImageData(ZB.image, 0, 0);
-    const colour = "#" + (border >>> 0).toString(16).padStart(6, "0");
-    if (colour !== ZB.border && s.box) {
-      s.box.style.backgroundColor = colour;
-      ZB.border = colour;
-    }
-    if (Module.onFrame) Module.onFrame();
+    ZB.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border);
   },
 
   zb_page_program: function (name) {

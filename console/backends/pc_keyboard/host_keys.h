@@ -53,7 +53,7 @@ inline constexpr HostKey host_keys[] = {
     {"Ctrl+F5", HostCommand::screenshot, Keeps::window, pc_keyboard::Place::function, 5, With::ctrl},
     {"Alt+F5", HostCommand::screenshot_shown, Keeps::window, pc_keyboard::Place::function, 5, With::alt},
     {"Ctrl+F7", HostCommand::toggle_recording, Keeps::window, pc_keyboard::Place::function, 7, With::ctrl},
-    {"Ctrl+F9", HostCommand::toggle_look, Keeps::window, pc_keyboard::Place::function, 9, With::ctrl},
+    {"Ctrl+F9", HostCommand::toggle_look, Keeps::both, pc_keyboard::Place::function, 9, With::ctrl},
     {"Ctrl+F11", HostCommand::volume_down, Keeps::window, pc_keyboard::Place::function, 11, With::ctrl},
     {"Ctrl+F12", HostCommand::volume_up, Keeps::window, pc_keyboard::Place::function, 12, With::ctrl},
     // As the terminal's Ctrl-] leads out of its screen: Tab belongs to the program.
