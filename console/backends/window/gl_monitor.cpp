@@ -13,6 +13,7 @@ namespace {
 #define GL_FUNCTIONS(X)                                                                                \
     X(GetString, const GLubyte*, GLenum)                                                               \
     X(GetError, GLenum, void)                                                                          \
+    X(Finish, void, void)                                                                              \
     X(Viewport, void, GLint, GLint, GLsizei, GLsizei)                                                  \
     X(ClearColor, void, GLfloat, GLfloat, GLfloat, GLfloat)                                            \
     X(Clear, void, GLbitfield)                                                                         \
@@ -214,6 +215,10 @@ void GlMonitor::draw(const Frame& frame, std::uint32_t border_rgb, int w, int h,
 }
 
 void GlMonitor::show() { SDL_GL_SwapWindow(window_); }
+
+void GlMonitor::finish() const {
+    if (gl_) gl_->Finish();
+}
 
 std::vector<std::uint32_t> GlMonitor::read(int w, int h) const {
     std::vector<std::uint32_t> rgb;

@@ -30,6 +30,7 @@ public:
     // of w x h; show() then puts it on screen.
     void draw(const Frame& frame, std::uint32_t border_rgb, int w, int h, const Rect& picture);
     void show();
+    void finish() const;  // waits until the drawing is done (for the benchmark)
     // The back buffer's w x h pixels as 0xRRGGBB, top row first.
     std::vector<std::uint32_t> read(int w, int h) const;
     const std::string& version() const { return version_; }  // the context's GL_VERSION
