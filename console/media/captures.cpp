@@ -39,8 +39,10 @@ NewCapture capture_names(const std::filesystem::path& folder, std::string_view p
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string family = std::string(program.empty() ? "zorblatt" : program) + "-";
-    // The parts of this program's captures that no one finished go.
-    sweep_parts(folder, [&](std::string_view stem) { return stem.starts_with(family) && stem.ends_with(suffix); });
+    // The parts of this program's captures (screenshots and recordings) that no one finished go.
+    sweep_parts(folder, [&](std::string_view stem) {
+        return stem.starts_with(family) && (stem.ends_with(".png") || stem.ends_with(".gif"));
+    });
     return {{folder, family + stamp, std::string(suffix)}, {}};
 }
 

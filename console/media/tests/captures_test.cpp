@@ -38,12 +38,13 @@ TEST(Captures, FolderFromTheEnvironment) {
 TEST(Captures, NewNamesNeverOverwriteAndNothingIsReservedEmpty) {
     const auto dir = std::filesystem::temp_directory_path() / ("zorblatt-names-" + std::to_string(::getpid())) / "sub";
     const std::time_t when = 1700000000;
-    // What a killed capture left is swept at the next one (its own program's only).
+    // What a killed capture left (here a recording) is swept at the next one
+    // (its own program's only).
     std::filesystem::create_directories(dir);
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    const auto left = dir / ("glittrix-20200101-000000.png.part-" + std::to_string(gone));
+    const auto left = dir / ("glittrix-20200101-000000.gif.part-" + std::to_string(gone));
     const auto others = dir / ("mazelock-20200101-000000.png.part-" + std::to_string(gone));
     std::ofstream(left) << "PNG";
     std::ofstream(others) << "PNG";
