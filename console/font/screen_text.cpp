@@ -351,24 +351,10 @@ bool overlap(const TextRun& a, const TextRun& b) {
     return a.x < b.x + b.width() && b.x < a.x + a.width() && a.y < b.y + b.height() && b.y < a.y + a.height();
 }
 
-void read_graphics(const Frame& f, ScreenText& t, const ReadPause& pause) {
-    Image full;
-    full.w = f.width;
-    full.h = f.height;
-    full.px.resize(f.pixels.size());
-    std::array<int, 16> count{};
-    for (std::size_t i = 0; i < full.px.size(); ++i) {
-        full.px[i] = f.pixels[i] & 15;
-        ++count[full.px[i]];
-    }
-    const int ground = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-    const Masks full_masks = masks_of(full, pause);
-
-    std::vector<Candidate> found;
-    std::vector<Hit> hits(full.px.size());
-    hits_of(full, full_masks, ground, 1, full.w, 0, 0, hits, pause);
-    collect_runs(hits, full, full_masks, 1, found, pause);
-    // Twice the size: the picture halved, at each of the four pixel phases.
+// The runs of characters twice the font's size: the picture halved, at
+// each of the four pixel phases. Only words count at this size.
+void find_large(const Image& full, const Masks& full_masks, int ground, std::vector<Candidate>& found,
+                const ReadPause& pause) {
     std::vector<Hit> large(full.px.size());
     for (int py = 0; py < 2; ++py) {
         for (int px = 0; px < 2; ++px) {
@@ -393,8 +379,10 @@ void read_graphics(const Frame& f, ScreenText& t, const ReadPause& pause) {
     for (Candidate& c : big) {
         if (c.score >= 2) found.push_back(std::move(c));
     }
+}
 
-    // The best runs first; none may take pixels another took.
+// The best runs first; none may take pixels another took.
+std::vector<TextRun> choose_runs(std::vector<Candidate>& found) {
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         if (a.score != b.score) return a.score > b.score;
         if (a.run.chars.size() != b.run.chars.size()) return a.run.chars.size() > b.run.chars.size();
@@ -406,7 +394,11 @@ void read_graphics(const Frame& f, ScreenText& t, const ReadPause& pause) {
             chosen.push_back(std::move(c.run));
         }
     }
+    return chosen;
+}
 
+// Each run on its text row and columns, its characters in the cells.
+void place_runs(std::vector<TextRun>& chosen, const Image& full, ScreenText& t) {
     // The picture without the text: what a row would show besides it.
     Image rest = full;
     for (const TextRun& r : chosen) {
@@ -471,6 +463,28 @@ void read_graphics(const Frame& f, ScreenText& t, const ReadPause& pause) {
         }
         i = end;
     }
+}
+
+void read_graphics(const Frame& f, ScreenText& t, const ReadPause& pause) {
+    Image full;
+    full.w = f.width;
+    full.h = f.height;
+    full.px.resize(f.pixels.size());
+    std::array<int, 16> count{};
+    for (std::size_t i = 0; i < full.px.size(); ++i) {
+        full.px[i] = f.pixels[i] & 15;
+        ++count[full.px[i]];
+    }
+    const int ground = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    const Masks full_masks = masks_of(full, pause);
+
+    std::vector<Candidate> found;
+    std::vector<Hit> hits(full.px.size());
+    hits_of(full, full_masks, ground, 1, full.w, 0, 0, hits, pause);
+    collect_runs(hits, full, full_masks, 1, found, pause);
+    find_large(full, full_masks, ground, found, pause);
+    std::vector<TextRun> chosen = choose_runs(found);
+    place_runs(chosen, full, t);
     t.runs = std::move(chosen);
 }
 

@@ -69,6 +69,8 @@ private:
     void service_signals();
     void query_size();
     void redraw();
+    bool screen_cells(term::Grid& g, term::CursorState& cursor);
+    term::Grid too_small_cells(const term::Layout& layout) const;
     std::string restore_bytes() const;
     std::string picture_bytes();
     void overlay_prompt(term::Grid& g) const;
@@ -282,9 +284,9 @@ void TerminalBackend::overlay_prompt(term::Grid& g) const {
     }
 }
 
-void TerminalBackend::redraw() {
-    dirty_ = false;
-    if (!have_frame_) return;
+// The cells for the frame as the terminal's size has it, and the cursor;
+// true when a graphics screen goes as a picture in pixels over them.
+bool TerminalBackend::screen_cells(term::Grid& g, term::CursorState& cursor) {
     term::Layout layout = term::layout_for(frame_, term_w_, term_h_, fit_ ? 4 : 1);
     too_small_ = !layout.fits;
     // Fewer than 25 rows: a graphics screen in cells fitted, else the rows
@@ -304,15 +306,6 @@ void TerminalBackend::redraw() {
     }
     scrolls_ = layout.fits && layout.rows < 25 && !fitted;
     const bool as_picture = pixels_ != Pixels::none && layout.fits && frame_.cells.empty();
-    term::Grid g;
-    term::CursorState cursor;
-    std::string out;
-    if (picture_shown_ && !as_picture) {
-        // Back to cells: every one is written over what the image left.
-        if (pixels_ == Pixels::protocol) out += term::protocol_delete;
-        picture_shown_ = false;
-        shown_ = term::Grid();
-    }
     if (as_picture) {
         // The cells under the picture in the border colour; the picture on them.
         const std::uint8_t border = frame_.border & 15;
@@ -329,14 +322,36 @@ void TerminalBackend::redraw() {
         if (rows.above) g.at(g.w - 1, 0) = {U'\u25B2', 15, 1, false};
         if (rows.below) g.at(g.w - 1, g.h - 1) = {U'\u25BC', 15, 1, false};
     } else {
-        g = term::Grid(term_w_, term_h_, term::Cell{U' ', 7, 0, false});
-        const auto lines = term::wrap(term::too_small_message(term_w_, term_h_, layout.need_w, layout.need_h), term_w_);
-        for (int y = 0; y < term_h_ && y < static_cast<int>(lines.size()); ++y) {
-            const std::string& line = lines[static_cast<std::size_t>(y)];
-            for (int x = 0; x < term_w_ && x < static_cast<int>(line.size()); ++x) {
-                g.at(x, y).ch = static_cast<char32_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
-            }
+        g = too_small_cells(layout);
+    }
+    return as_picture;
+}
+
+// What a terminal too small for the screen shows: what it needs, wrapped.
+term::Grid TerminalBackend::too_small_cells(const term::Layout& layout) const {
+    term::Grid g(term_w_, term_h_, term::Cell{U' ', 7, 0, false});
+    const auto lines = term::wrap(term::too_small_message(term_w_, term_h_, layout.need_w, layout.need_h), term_w_);
+    for (int y = 0; y < term_h_ && y < static_cast<int>(lines.size()); ++y) {
+        const std::string& line = lines[static_cast<std::size_t>(y)];
+        for (int x = 0; x < term_w_ && x < static_cast<int>(line.size()); ++x) {
+            g.at(x, y).ch = static_cast<char32_t>(static_cast<unsigned char>(line[static_cast<std::size_t>(x)]));
         }
+    }
+    return g;
+}
+
+void TerminalBackend::redraw() {
+    dirty_ = false;
+    if (!have_frame_) return;
+    term::Grid g;
+    term::CursorState cursor;
+    const bool as_picture = screen_cells(g, cursor);
+    std::string out;
+    if (picture_shown_ && !as_picture) {
+        // Back to cells: every one is written over what the image left.
+        if (pixels_ == Pixels::protocol) out += term::protocol_delete;
+        picture_shown_ = false;
+        shown_ = term::Grid();
     }
     overlay_prompt(g);
     if (prompt_.open()) cursor = {};
