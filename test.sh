@@ -31,6 +31,9 @@ cmake --build build-fuzz --target picture_fuzzer keyscript_fuzzer environment_fu
     settings_fuzzer gif_fuzzer terminal_input_fuzzer
 ctest --test-dir build-fuzz --output-on-failure -R '_fuzzer_short_run$'
 
+# The page's logic apart from the page, with node's own test runner.
+node --test web/tests/*.test.js
+
 # The browser version: the same key scripts in the page and natively.
 ./scripts/build-web
 /usr/bin/python3 web/tests/page_tests.py --site build-web/web/site --disk build/disk

@@ -12,9 +12,9 @@ namespace {
 // Started by other programs only: no name of its own in an install.
 constexpr auto stand_in = console::Program::StartedBy::programs;
 
-// One row a program: its name, entry, --help texts. A new program is its
-// folder (whose zorblatt_console_program names it), its header included
-// above and its row here.
+// One row a program: its name, entry, --help texts, touch keys. A new
+// program is its folder (whose zorblatt_console_program names it), its
+// header included above and its row here.
 constexpr console::Program programs[] = {
     {"zorblatt", run_zorblatt,
      "The collection's menu: an animated title drawn from packed pictures, then a menu screen with a picture "
@@ -25,7 +25,10 @@ constexpr console::Program programs[] = {
      "Home\tback to the top of the strip\n"
      "a to i\tthe entry of that letter\n"
      "PgUp, PgDn\tthe entry before, the entry after\n"
-     "Esc\tleave the collection (on a joke strip: back to the menu)\n"},
+     "Esc\tleave the collection (on a joke strip: back to the menu)\n",
+     "row: Up, Down, Home, PgUp, PgDn, Esc\n"
+     "grid: a, b, c, d, e, f, g, h, i\n"
+     "entries: abcdefghi\n"},
     {"quizzard", run_quizzard,
      "A multiple-choice quiz of 20 nonsense questions with sound effects, a score and a mock rating of the "
      "player's weirdness. It goes back to the menu when it ends.",
@@ -33,7 +36,9 @@ constexpr console::Program programs[] = {
      "A to D\tanswer the question\n"
      "Space\tthe next question (any key but Esc)\n"
      "Esc\tat the start prompt back to the menu; during the questions on to the results\n"
-     "Y, N\tafter the results: another try, or back to the menu\n"},
+     "Y, N\tafter the results: another try, or back to the menu\n",
+     "row: A, B, C, D\n"
+     "row: Space \"Space: go on\" \"Space, go on\", Esc, Y, N\n"},
     {"mazelock", run_mazelock,
      "A maze game in 320x200 graphics: a level menu, a maze-generation screen, then a maze walked with awkward "
      "keys. It goes back to the menu from its level menu.",
@@ -43,13 +48,17 @@ constexpr console::Program programs[] = {
      "Ctrl+Home\tmove up\n"
      "Shift+F1\tmove down\n"
      "Esc\tgive up, back to the level menu (taken only after enough moves)\n"
-     "Space\tafter a win: back to the level menu\n"},
+     "Space\tafter a win: back to the level menu\n",
+     "pad: Ctrl-Home, 5, Alt-=, Shift-F1\n"
+     "row: 1, 2, 3, Space, Esc\n"},
     {"glittrix", run_glittrix,
      "A one-room text adventure in the 640x200 graphics mode: type what to do at the prompt, in the words of "
      "adventure games. It goes back to the menu when it ends.",
      "any key\tstart, at the title\n"
      "letters, Enter\ttype a command, and give it\n"
-     "N\tat \"Another game <Y/N>?\": back to the menu (any other key plays again)\n"},
+     "N\tat \"Another game <Y/N>?\": back to the menu (any other key plays again)\n",
+     "typing\n"
+     "row: Keyboard, Enter, Backspace, Esc\n"},
     {"tintomat", run_tintomat,
      "A colour tester for the 16 text colours: a chart with their names and numbers, and a typing area to try "
      "foreground, background and blink combinations in. Nothing in the collection starts it.",
@@ -65,15 +74,18 @@ constexpr console::Program programs[] = {
      "Home, End, PgUp, PgDn\tto the corners of the typing area\n"
      "Ctrl+Left, Ctrl+Right\ta word to the left, to the right\n"
      "Backspace, Del, Ins\tdelete to the left, delete, insert a blank\n"
-     "Alt+digits on the keypad\ttype the character of that code\n"},
-    {"return", run_return, "A stand-in for the program the collection is left to: it ends the collection.", "",
+     "Alt+digits on the keypad\ttype the character of that code\n",
+     "typing\n"
+     "row: F1, F2, F3, F4, F5\n"
+     "row: F10, Alt-F3, Alt-F4, Keyboard\n"},
+    {"return", run_return, "A stand-in for the program the collection is left to: it ends the collection.", "", "",
      stand_in},
     {"eraser", run_eraser,
      "A stand-in for an outside program the menu starts (its entry c): one screen saying it is not on this disk.",
-     "any key\tback to the menu\n", stand_in},
+     "any key\tback to the menu\n", "", stand_in},
     {"zilwok", run_zilwok,
      "A stand-in for an outside program the menu starts (its entry e): one screen saying it is not on this disk.",
-     "any key\tback to the menu\n", stand_in},
+     "any key\tback to the menu\n", "", stand_in},
 };
 
 // The menu's return marker: which entry it started last.

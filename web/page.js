@@ -195,9 +195,9 @@
     });
   };
 
-  Module.onProgram = function (name) {
+  Module.onProgram = function (name, touchKeys) {
     saveDisk();
-    if (page.program) page.program(name);
+    if (page.program) page.program(name, touchKeys);
   };
 
   Module.onAbort = function (what) {

@@ -2,9 +2,10 @@
 // other PC key behind one button (Ctrl, Alt and Shift latch until the next
 // key), the phone's own keyboard through a hidden input, the phone's layout
 // (portrait: the screen at the top, the keys below; landscape: the keys
-// beside it) and the embedded page's cover. Every key goes into the same
-// path as the browser's key events (Module.pageKeys), as the events a PC
-// keyboard would give.
+// beside it) and the embedded page's cover. Every key goes into the page's
+// key path as the PC key it is (Module.pageKeys.press, by its key script
+// name); each program's keys come with it, from its module, at its start.
+// The logic apart from the page is touch_logic.js's.
 //
 // It runs inside the module (a --pre-js), before the module starts. Query
 // parameters:
@@ -51,7 +52,7 @@
     ".zb-key[aria-pressed=true] { background: #264; border-color: #5f5; color: #fff; }",
     ".zb-control { background: #1a1a2a; }",
     ".zb-gap { flex: 1 1 0; }",
-    ".zb-pad { max-width: 330px; margin: 0 auto; }",
+    ".zb-pad, .zb-grid { max-width: 330px; margin: 0 auto; }",
     ".zb-pad .zb-key { min-height: 56px; }",
     "@media (orientation: portrait) { .zb-key { min-height: 56px; font-size: 17px; } .zb-pad .zb-key { min-height: 68px; } }",
   ].join("\n");
@@ -71,73 +72,36 @@
   style.textContent = CSS;
   document.head.appendChild(style);
 
-  // ---- keys as the browser's key events give them
+  const logic = Module.touchLogic;
 
-  // A key: its label, its name for a screen reader, KeyboardEvent code and
-  // key, and the modifiers held with it ("ctrl", "alt", "shift").
-  function K(label, code, key, name, mods) {
-    return { label: label, code: code, key: key, name: name || label, mods: mods || [] };
-  }
-  const MODS = {
-    ctrl: { code: "ControlLeft", key: "Control", flag: "ctrlKey" },
-    alt: { code: "AltLeft", key: "Alt", flag: "altKey" },
-    shift: { code: "ShiftLeft", key: "Shift", flag: "shiftKey" },
-  };
-  const ORDER = ["ctrl", "alt", "shift"];
-  const held = {};      // modifiers down now, each by one reason: "latch" or "key"
-  const latched = {};   // modifiers latched until the next key
+  // ---- keys: each goes into the page's key path as the PC key it is
 
-  function send(kind, code, key, repeat) {
-    const keys = Module.pageKeys;
-    if (!keys) return;
-    const e = {
-      code: code, key: key, repeat: !!repeat, metaKey: false,
-      shiftKey: !!held.shift, ctrlKey: !!held.ctrl, altKey: !!held.alt,
-      preventDefault: function () {},
-    };
-    (kind === "down" ? keys.down : keys.up)(e);
-  }
-  function modDown(m, why) {
-    if (held[m]) return;
-    held[m] = why;
-    send("down", MODS[m].code, MODS[m].key, false);
-  }
-  function modUp(m) {
-    if (!held[m]) return;
-    delete held[m];
-    send("up", MODS[m].code, MODS[m].key, false);
-  }
+  const latches = new logic.Latches();
+  const latchButtons = {};
+  function keys() { return Module.pageKeys; }
 
-  function keyDown(k, repeat) {
-    if (!repeat) {
-      ORDER.forEach(function (m) { if (k.mods.indexOf(m) >= 0) modDown(m, "key"); });
-    }
-    send("down", k.code, k.key, repeat);
-  }
-  function keyUp(k) {
-    send("up", k.code, k.key, false);
-    ORDER.forEach(function (m) { if (held[m] === "key") modUp(m); });
-    // A latched modifier lasts one key; Alt lasts through the keypad's
-    // digits of a character code, which it gives when it is let go.
-    ORDER.forEach(function (m) {
-      if (!latched[m] || (m === "alt" && /^Numpad\d$/.test(k.code))) return;
-      setLatch(m, false);
+  function showLatches() {
+    Object.keys(latchButtons).forEach(function (m) {
+      latchButtons[m].setAttribute("aria-pressed", latches.held[m] ? "true" : "false");
     });
   }
-
-  const latchButtons = {};
-  function setLatch(m, on) {
-    latched[m] = on;
-    if (on) modDown(m, "latch");
-    else modUp(m);
-    const b = latchButtons[m];
-    if (b) b.setAttribute("aria-pressed", on ? "true" : "false");
+  // A key with the latched modifiers, which it lets go of; the name given.
+  function press(key) {
+    const k = keys();
+    if (!k) return "";
+    const pressed = latches.press(key);
+    k.press(pressed.name, false);
+    if (pressed.altUp) k.altUp();
+    showLatches();
+    return pressed.name;
+  }
+  function toggleLatch(m) {
+    const t = latches.toggle(m);
+    if (t.altUp && keys()) keys().altUp();
+    showLatches();
   }
 
   // ---- buttons
-
-  // A held button repeats as a held key does (after a pause, some 20 a second).
-  const REPEAT_DELAY_MS = 500, REPEAT_MS = 50;
 
   function button(k, cls) {
     const b = document.createElement("button");
@@ -145,36 +109,25 @@
     b.className = "zb-key" + (cls ? " " + cls : "");
     b.textContent = k.label;
     if (k.name !== k.label) b.setAttribute("aria-label", k.name);
-    let down = false, timer = null;
-    function press() {
-      if (down) return;
-      down = true;
-      keyDown(k, false);
-      timer = setTimeout(function again() {
-        keyDown(k, true);
-        timer = setTimeout(again, REPEAT_MS);
-      }, REPEAT_DELAY_MS);
-    }
-    function release() {
-      if (!down) return;
-      down = false;
-      clearTimeout(timer);
-      keyUp(k);
-    }
+    // A held button repeats the key it gave, modifiers and all.
+    let given = "";
+    const repeater = new logic.Repeater(function (repeat) {
+      if (!repeat) given = press(k.key);
+      else if (given && keys()) keys().press(given, true);
+    });
     b.addEventListener("pointerdown", function (e) {
       // No focus moves (the phone's keyboard stays up) and no mouse events follow.
       e.preventDefault();
       if (b.setPointerCapture) try { b.setPointerCapture(e.pointerId); } catch (x) {}
-      press();
+      repeater.start();
     });
-    b.addEventListener("pointerup", release);
-    b.addEventListener("pointercancel", release);
-    b.addEventListener("lostpointercapture", release);
+    b.addEventListener("pointerup", function () { repeater.stop(); });
+    b.addEventListener("pointercancel", function () { repeater.stop(); });
+    b.addEventListener("lostpointercapture", function () { repeater.stop(); });
     // A click that no pointer made (detail 0): a screen reader's, or the keyboard's.
     b.addEventListener("click", function (e) {
       if (e.detail !== 0) return;
-      press();
-      release();
+      press(k.key);
     });
     b.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     return b;
@@ -192,133 +145,70 @@
     return b;
   }
 
-  function row(parent, keys, cls) {
+  function row(parent, items, cls) {
     const r = document.createElement("div");
     r.className = "zb-row" + (cls ? " " + cls : "");
-    keys.forEach(function (k) { r.appendChild(k && k.nodeType ? k : k ? button(k) : gap()); });
+    items.forEach(function (k) { r.appendChild(k && k.nodeType ? k : k ? keyButton(k) : gap()); });
     parent.appendChild(r);
     return r;
   }
+  function keyButton(k) { return k.keyboard ? typingButton() : button(k); }
   function gap() {
     const g = document.createElement("span");
     g.className = "zb-gap";
     return g;
   }
 
-  // ---- the keys
+  // ---- a program's keys, as its layout lays them out
 
-  function letter(c, upper) {
-    return K(upper ? c.toUpperCase() : c, "Key" + c.toUpperCase(), upper ? c.toUpperCase() : c,
-             upper ? c.toUpperCase() : c, upper ? ["shift"] : []);
-  }
-  function fkey(n, mods) {
-    const label = (mods ? "Alt-" : "") + "F" + n;
-    return K(label, "F" + n, "F" + n, label, mods);
-  }
-  // A name says the key's label and, where the label is short for it, the key.
-  const ESC = K("Esc", "Escape", "Escape", "Esc, Escape");
-  const ENTER = K("Enter", "Enter", "Enter");
-  const SPACE = K("Space", "Space", " ");
-  const BACKSPACE = K("\u232b", "Backspace", "Backspace", "Backspace");
-  const UP = K("\u2191", "ArrowUp", "ArrowUp", "Up");
-  const DOWN = K("\u2193", "ArrowDown", "ArrowDown", "Down");
-  const LEFT = K("\u2190", "ArrowLeft", "ArrowLeft", "Left");
-  const RIGHT = K("\u2192", "ArrowRight", "ArrowRight", "Right");
-  const HOME = K("Home", "Home", "Home"), END = K("End", "End", "End");
-  const PGUP = K("PgUp", "PageUp", "PageUp", "PgUp, Page Up"), PGDN = K("PgDn", "PageDown", "PageDown", "PgDn, Page Down");
-  const INS = K("Ins", "Insert", "Insert", "Ins, Insert"), DEL = K("Del", "Delete", "Delete", "Del, Delete");
-  const TAB = K("Tab", "Tab", "Tab");
-
-  // What each program reads, laid out for it; a program the page has no
-  // keys for gets the keyboard's few common keys.
-  const BARS = {
-    zorblatt: function (bar) {
-      row(bar, [UP, DOWN, HOME, PGUP, PGDN, ESC]);
-      row(bar, "abcdefghi".split("").map(function (c) { return letter(c); }), "zb-letters");
-    },
-    quizzard: function (bar) {
-      row(bar, "abcd".split("").map(function (c) { return letter(c, true); }));
-      row(bar, [K("Space: go on", "Space", " ", "Space, go on"), ESC]);
-    },
-    mazelock: function (bar) {
-      // Its moves as a pad laid out as they move: up Ctrl-Home, left 5,
-      // right Alt-=, down Shift-F1.
+  function group(bar, g) {
+    if (g.kind === "row") row(bar, g.keys);
+    else if (g.kind === "grid") {
+      const grid = document.createElement("div");
+      grid.className = "zb-grid";
+      for (let i = 0; i < g.keys.length; i += 3) row(grid, g.keys.slice(i, i + 3));
+      bar.appendChild(grid);
+    } else if (g.kind === "pad") {
       const pad = document.createElement("div");
       pad.className = "zb-pad";
-      row(pad, [null, K("\u2191 Ctrl-Home", "Home", "Home", "Up: Ctrl Home", ["ctrl"]), null]);
-      row(pad, [K("\u2190 5", "Digit5", "5", "Left: 5"), null, K("\u2192 Alt-=", "Equal", "=", "Right: Alt equals", ["alt"])]);
-      row(pad, [null, K("\u2193 Shift-F1", "F1", "F1", "Down: Shift F1", ["shift"]), null]);
+      row(pad, [null, g.keys[0], null]);
+      row(pad, [g.keys[1], null, g.keys[2]]);
+      row(pad, [null, g.keys[3], null]);
       bar.appendChild(pad);
-      row(bar, [K("1", "Digit1", "1"), K("2", "Digit2", "2"), K("3", "Digit3", "3"), SPACE, ESC]);
-    },
-    glittrix: function (bar) {
-      row(bar, [typingButton(), ENTER, BACKSPACE, ESC]);
-    },
-    tintomat: function (bar) {
-      row(bar, [1, 2, 3, 4, 5].map(function (n) { return fkey(n); }));
-      row(bar, [fkey(10), fkey(3, ["alt"]), fkey(4, ["alt"]), typingButton()]);
-    },
-  };
-  function otherBar(bar) { row(bar, [typingButton(), ENTER, ESC]); }
-  // Programs whose screen takes typing: a tap on it brings up the keyboard.
-  const TYPING = { glittrix: true, tintomat: true };
+    }
+  }
 
+  // Every other PC key.
   function allKeys(panel) {
     const f = [];
-    for (let n = 1; n <= 12; ++n) f.push(fkey(n));
-    row(panel, [ESC].concat(f.slice(0, 6)));
-    row(panel, [TAB].concat(f.slice(6)));
-    row(panel, [INS, HOME, PGUP, DEL, END, PGDN]);
-    row(panel, [LEFT, UP, DOWN, RIGHT, BACKSPACE, ENTER]);
+    for (let n = 1; n <= 12; ++n) f.push(logic.face("F" + n));
+    const face = logic.face;
+    row(panel, [face("Esc")].concat(f.slice(0, 6)));
+    row(panel, [face("Tab")].concat(f.slice(6)));
+    row(panel, ["Ins", "Home", "PgUp", "Del", "End", "PgDn"].map(face));
+    row(panel, ["Left", "Up", "Down", "Right", "Backspace", "Enter"].map(face));
     // The numeric keypad: with the latched Alt, its digits type a character code.
     const pad = [];
-    for (let d = 0; d <= 9; ++d) pad.push(K("" + d, "Numpad" + d, "" + d, "Keypad " + d));
+    for (let d = 0; d <= 9; ++d) pad.push(face("Keypad" + d));
     row(panel, pad.slice(1, 6), "zb-keypad");
-    row(panel, pad.slice(6).concat([pad[0]]).concat([SPACE]), "zb-keypad");
+    row(panel, pad.slice(6).concat([pad[0], face("Space")]), "zb-keypad");
   }
 
-  // ---- the phone's keyboard, through a hidden input
-
-  // One character as the key a US keyboard types it with, else as a key of
-  // the layout's own (the page's key map takes the character it gives).
-  const SHIFTED = { "!": "1", "@": "2", "#": "3", "$": "4", "%": "5", "^": "6", "&": "7", "*": "8", "(": "9", ")": "0",
-                  "_": "-", "+": "=", "{": "[", "}": "]", "|": "\\", ":": ";", "\"": "'", "~": "`", "<": ",", ">": ".", "?": "/" };
-  const US_CODES = { "-": "Minus", "=": "Equal", "[": "BracketLeft", "]": "BracketRight", "\\": "Backslash", ";": "Semicolon",
-                   "'": "Quote", "`": "Backquote", ",": "Comma", ".": "Period", "/": "Slash", " ": "Space" };
-  function charKey(c) {
-    if (/^[a-z]$/.test(c)) return K(c, "Key" + c.toUpperCase(), c);
-    if (/^[A-Z]$/.test(c)) return K(c, "Key" + c, c, c, ["shift"]);
-    if (/^[0-9]$/.test(c)) return K(c, "Digit" + c, c);
-    if (US_CODES[c]) return K(c, US_CODES[c], c);
-    if (SHIFTED[c]) {
-      const base = SHIFTED[c];
-      return K(c, /[0-9]/.test(base) ? "Digit" + base : US_CODES[base], c, c, ["shift"]);
-    }
-    return K(c, "IntlRo", c);
-  }
-  function typeKey(k) {
-    keyDown(k, false);
-    keyUp(k);
-  }
+  // ---- the phone's keyboard, through a hidden input: its text as typed
 
   const input = el.input;
-  const SENTINEL = " ";  // kept in the input, so that Backspace always has something to delete
   let composing = false;
   function resetInput() {
-    input.value = SENTINEL;
-    try { input.setSelectionRange(SENTINEL.length, SENTINEL.length); } catch (x) {}
+    input.value = logic.SENTINEL;
+    try { input.setSelectionRange(logic.SENTINEL.length, logic.SENTINEL.length); } catch (x) {}
   }
   function takeInput() {
     if (composing) return;
-    const v = input.value;
-    if (v.indexOf(SENTINEL) === 0) {
-      Array.from(v.slice(SENTINEL.length)).forEach(function (c) {
-        typeKey(c === "\n" ? ENTER : charKey(c));
-      });
-    } else if (v.length < SENTINEL.length) {
-      typeKey(BACKSPACE);
-    } else {
-      Array.from(v).forEach(function (c) { typeKey(charKey(c)); });
+    const t = logic.typed(input.value);
+    const k = keys();
+    if (k) {
+      for (let i = 0; i < t.backspaces; ++i) k.press("Backspace", false);
+      if (t.text) k.type(t.text);
     }
     resetInput();
   }
@@ -332,7 +222,10 @@
     // page's key map took every key that has one.
     input.addEventListener("keydown", function (e) {
       if (e.defaultPrevented || e.code) return;
-      if (e.key === "Enter") { e.preventDefault(); typeKey(ENTER); }
+      if (e.key === "Enter" && keys()) {
+        e.preventDefault();
+        keys().press("Enter", false);
+      }
     });
     input.addEventListener("focus", function () { showTyping(true); });
     input.addEventListener("blur", function () { showTyping(false); });
@@ -355,17 +248,16 @@
     input.focus({ preventScroll: true });
   }
 
-  // ---- the key area: latches, the program's bar, every other key
+  // ---- the key area: latches, the program's keys, every other key
 
-  const keys = el.keys;
-  let program = "";
-  let bar, panel, moreButton;
-  if (options.touch && keys) {
+  const keyArea = el.keys;
+  let layout = logic.parseLayout("");
+  let bar = null, panel = null, moreButton = null;
+  if (options.touch && keyArea) {
     body.classList.add("zb-touch");
-    const top = row(keys, [], "zb-top");
-    ORDER.forEach(function (m) {
-      const label = m.charAt(0).toUpperCase() + m.slice(1);
-      const b = control(label, label + " (held for the next key)", function () { setLatch(m, !latched[m]); }, "pressed");
+    const top = row(keyArea, [], "zb-top");
+    ["Ctrl", "Alt", "Shift"].forEach(function (m) {
+      const b = control(m, m + " (held for the next key)", function () { toggleLatch(m); }, "pressed");
       latchButtons[m] = b;
       top.appendChild(b);
     });
@@ -377,10 +269,10 @@
     panel.className = "zb-all";
     panel.hidden = true;
     allKeys(panel);
-    keys.appendChild(bar);
-    keys.appendChild(panel);
-    keys.hidden = false;
-    fitBar("");
+    keyArea.appendChild(bar);
+    keyArea.appendChild(panel);
+    keyArea.hidden = false;
+    fitBar("", "");
   }
   function showPanel(on) {
     panel.hidden = !on;
@@ -388,34 +280,31 @@
     moreButton.setAttribute("aria-expanded", on ? "true" : "false");
     moreButton.textContent = on ? "Program keys" : "All keys";
   }
-  function fitBar(name) {
+  // The keys of the program that starts, from the layout its module gives.
+  function fitBar(name, text) {
+    layout = logic.parseLayout(text);
     if (!bar) return;
-    program = name;
     typingButtons = typingButtons.filter(function (b) { return !bar.contains(b); });
     bar.textContent = "";
-    (BARS[name] || otherBar)(bar);
+    layout.groups.forEach(function (g) { group(bar, g); });
     bar.setAttribute("aria-label", "Keys for " + (name || "the program"));
     showPanel(false);
   }
 
-  // Each program start tells the page its name.
+  // Each program start tells the page its name and its keys' layout.
   const page = Module.page = Module.page || {};
-  page.program = function (name) { fitBar(name.toLowerCase()); };
+  page.program = function (name, touchKeys) { fitBar(name.toLowerCase(), touchKeys); };
 
   // A tap on the screen of a program that takes typing brings up the
-  // keyboard. In the menu, a tap on a line the screen shows as an entry's
-  // (its letter, its name, then what it is) is that entry's letter.
-  const ENTRY = /^\s*([a-i])\s+[a-z]{3,}\s{2,}\S/;
-  // The text of a row (0-24) of the screen shown last.
-  Module.rowText = function (row) { return UTF8ToString(Module._zb_row_text(row)); };
+  // keyboard. A tap on a line that shows an entry is that entry's key.
   screen.canvas.addEventListener("click", function (e) {
     if (!options.touch) return;
-    if (TYPING[program]) focusInput();
-    if (program !== "zorblatt" || !Module._zb_row_text) return;
+    if (layout.typing) focusInput();
+    const k = keys();
+    if (!layout.entries || !k) return;
     const r = screen.canvas.getBoundingClientRect();
-    const row = Math.floor((e.clientY - r.top) / r.height * 25);
-    const entry = ENTRY.exec(Module.rowText(row));
-    if (entry) typeKey(letter(entry[1]));
+    const entry = k.entryAt(Math.floor((e.clientY - r.top) / r.height * 25), layout.entries);
+    if (entry) press(entry);
   });
 
   // ---- layout

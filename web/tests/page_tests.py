@@ -768,6 +768,19 @@ class Phone(Browser):
                            program="glittrix")
         self.assertIn("get treasure", screen)
 
+    def test_dictated_text_arrives_whole(self):
+        # 200 characters given to the phone keyboard's input in one go, as
+        # dictation gives them: the PC's 15-key buffer would keep 15.
+        text = ("Look at the glittering Thing, then take it and go North; " * 4)[:200]
+
+        def first():
+            self.tap_screen()
+            self.type("x")
+        screen = self.walk([(first, "x"), (lambda: self.type(text), text), (lambda: self.tap("Enter"), "<Enter>")],
+                           program="glittrix")
+        squeezed = lambda t: "".join(t.split())
+        self.assertIn(squeezed(text), squeezed(screen))
+
     def test_a_touch_user_walks_the_maze_on_its_pad(self):
         tap = lambda name: lambda: self.tap(name)
         up, down = tap("Up: Ctrl Home"), tap("Down: Shift F1")
@@ -829,7 +842,8 @@ class Phone(Browser):
         self.open(fresh="", keylog="", mute="")
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
         self.wait_for("return Module._zb_waiting() === 1", "the menu")
-        rows = self.driver.execute_script("return [...Array(25).keys()].map(Module.rowText)")
+        rows = self.driver.execute_script(
+            "return [...document.querySelectorAll('#screen-text [role=option]')].map(e => e.textContent)")
 
         def tap_row(r):
             x, y = self.driver.execute_script("""const c = document.getElementById('screen').getBoundingClientRect();

@@ -1,7 +1,9 @@
 #include "browser_backend.h"
 
 #include "browser_key_map.h"
+#include "key_names.h"
 #include "look.h"
+#include "page_input.h"
 #include "pacer.h"
 #include "picture.h"
 #include "screen_rows.h"
@@ -141,9 +143,15 @@ public:
             snaps_.clear();
         }
         // False too when keys are handed over now.
-        if (moment.looking) waiting_ = moment.buffer_empty && !pacer_.keys_waiting();
-        const auto given =
+        if (moment.looking) waiting_ = moment.buffer_empty && !pacer_.keys_waiting() && typed_.empty();
+        auto given =
             pacer_.deliver(sink, [](const std::string& k) { zb_page_key_given(k.data(), static_cast<int>(k.size())); });
+        // Text typed in one go follows one key at a time, as the program reads it.
+        if (auto typed = typed_.next(moment.buffer_empty && given == 0)) {
+            zb_page_key_given(typed->data(), static_cast<int>(typed->size()));
+            sink.key(std::move(*typed));
+            ++given;
+        }
         if (given > 0) {
             waiting_ = false;
             text_.touch();
@@ -212,18 +220,43 @@ public:
 
     void focus_lost() { translator_.reset(); }
 
+    // A key the page gives by its PC name (a touch key): its key text, into
+    // the same queue as the translator's. Alt with a keypad digit is a digit
+    // of a character code, which Alt's release gives. False for no key.
+    bool pc_key(std::string_view name, bool repeat) {
+        const auto press = pc_keyboard::press_named(name);
+        if (!press) return false;
+        if (press->place == pc_keyboard::Place::keypad && press->left_alt && !press->ctrl && press->keypad >= '0' &&
+            press->keypad <= '9') {
+            if (!repeat) touch_alt_code_.digit(press->keypad - '0');
+            return true;
+        }
+        const std::string text = pc_keyboard::key_text(*press);
+        if (!text.empty()) add_key(text);
+        return !text.empty();
+    }
+    void pc_alt_up() {
+        const std::string text = touch_alt_code_.release();
+        if (!text.empty()) add_key(text);
+    }
+
+    // Text given in one go (a phone's keyboard): held, and given as the program reads it.
+    void type_text(std::string_view utf8) {
+        typed_.add(utf8);
+        text_.touch();
+    }
+
+    // The key of the entry the screen shows on a row (0-24), one of keys; 0: none.
+    char entry_at(int row, std::string_view keys) const {
+        if (row < 0 || row >= screen_rows_count) return 0;
+        return entry_key_on_row(text_.rows().text[static_cast<std::size_t>(row)], keys);
+    }
+
     // For the page's tests: a dump when the program next waits for a key,
     // whether it waits now, and its virtual clock.
     void add_snap(std::string name) { snaps_.push_back(std::move(name)); }
-    bool waiting() const { return waiting_ && !pacer_.keys_waiting(); }
+    bool waiting() const { return waiting_ && !pacer_.keys_waiting() && typed_.empty(); }
     double clock_ms() const { return now_ms_; }
-
-    // The text of a row (0-24) of the screen shown last, for the page's
-    // touch keys: a tap on a line that names a key.
-    std::string row_text(int row) const {
-        if (row < 0 || row >= screen_rows_count) return {};
-        return text_.rows().text[static_cast<std::size_t>(row)];
-    }
 
     bool toggle_mute() {
         muted_ = !muted_;
@@ -265,7 +298,8 @@ private:
 
     // Waiting with nothing to show or play (see idle_lead_ms).
     bool idle() const {
-        return still_frames_ >= idle_after_frames && !pacer_.keys_waiting() && (!synth_ || synth_->silent());
+        return still_frames_ >= idle_after_frames && !pacer_.keys_waiting() && typed_.empty() &&
+               (!synth_ || synth_->silent());
     }
 
     // Waits until real time has caught up with now_ms.
@@ -331,6 +365,8 @@ private:
     ScreenRowsFeed text_{text_settle_frames, text_read_frames};
 
     PageKeyTranslator translator_;
+    pc_keyboard::AltCode touch_alt_code_;  // the touch keys' Alt, apart from the keyboard's
+    TypedText typed_;
     std::vector<std::string> snaps_;
     bool waiting_ = false;  // at its last look for a key the program found none waiting
 
@@ -382,18 +418,37 @@ EMSCRIPTEN_KEEPALIVE void zb_focus_lost() {
     if (console::active) console::active->focus_lost();
 }
 
+// The page's own keys, by the PC key's name in the key buffer ("Ctrl-Home",
+// "Alt-Keypad1", "a"). Returns 1 when the name is a key.
+EMSCRIPTEN_KEEPALIVE int zb_pc_key(int repeat) {
+    if (!console::active) return 0;
+    key_key_buffer[sizeof key_key_buffer - 1] = '\0';
+    return console::active->pc_key(key_key_buffer, repeat != 0) ? 1 : 0;
+}
+// The touch keys' Alt let go: the character code typed with it on the keypad.
+EMSCRIPTEN_KEEPALIVE void zb_pc_alt_up() {
+    if (console::active) console::active->pc_alt_up();
+}
+// Text typed in one go, in the key buffer (a page gives a long text in parts).
+EMSCRIPTEN_KEEPALIVE void zb_type_text() {
+    if (!console::active) return;
+    key_key_buffer[sizeof key_key_buffer - 1] = '\0';
+    console::active->type_text(key_key_buffer);
+}
+// The entry the screen shows on a row: its key, one of the keys in the key
+// buffer; 0 for none.
+EMSCRIPTEN_KEEPALIVE int zb_entry_at(int row) {
+    if (!console::active) return 0;
+    key_key_buffer[sizeof key_key_buffer - 1] = '\0';
+    return static_cast<unsigned char>(console::active->entry_at(row, key_key_buffer));
+}
+
 // For the page's tests (the page's dump parameter): a dump named by the
 // buffer, when the program next waits for a key; 1 while it waits; its clock.
 EMSCRIPTEN_KEEPALIVE char* zb_snap_name_buffer() { return snap_name_buffer; }
 EMSCRIPTEN_KEEPALIVE void zb_snap() {
     snap_name_buffer[sizeof snap_name_buffer - 1] = '\0';
     if (console::active && snap_name_buffer[0] != '\0') console::active->add_snap(snap_name_buffer);
-}
-// The text of a row of the screen shown last (UTF-8), valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* zb_row_text(int row) {
-    static std::string text;
-    text = console::active ? console::active->row_text(row) : std::string();
-    return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int zb_waiting() { return console::active && console::active->waiting() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE double zb_clock_ms() { return console::active ? console::active->clock_ms() : -1; }

@@ -337,6 +337,44 @@ mergeInto(LibraryManager.library, {
     },
 
     onBlur: function () { Module._zb_focus_lost(); },
+
+    // A PC key by its key script name ("Ctrl-Home", "Alt-Keypad1", "a");
+    // false where the name is no key.
+    press: function (name, repeat) {
+      ZB.startAudio();
+      stringToUTF8(name, Module._zb_key_key_buffer(), 64);
+      const given = Module._zb_pc_key(repeat ? 1 : 0) === 1;
+      if (ZB.wake) ZB.wake();
+      return given;
+    },
+    // The touch keys' Alt let go: the character code typed with it on the keypad.
+    altUp: function () {
+      Module._zb_pc_alt_up();
+      if (ZB.wake) ZB.wake();
+    },
+    // Text typed in one go, which the program gets as it reads it; handed
+    // over in parts of whole characters that fit the key buffer.
+    type: function (text) {
+      ZB.startAudio();
+      let part = "";
+      const give = function () {
+        stringToUTF8(part, Module._zb_key_key_buffer(), 64);
+        Module._zb_type_text();
+        part = "";
+      };
+      for (const c of text) {
+        if (lengthBytesUTF8(part + c) > 63) give();
+        part += c;
+      }
+      if (part) give();
+      if (ZB.wake) ZB.wake();
+    },
+    // The key of the entry the screen shows on a row (0-24), one of keys; "" for none.
+    entryAt: function (row, keys) {
+      stringToUTF8(keys, Module._zb_key_key_buffer(), 64);
+      const key = Module._zb_entry_at(row);
+      return key ? String.fromCharCode(key) : "";
+    },
     onPointer: function () { ZB.startAudio(); },
 
     // A hidden page costs nothing: the program's sleep does not end until
@@ -460,9 +498,9 @@ mergeInto(LibraryManager.library, {
     window.addEventListener("touchend", ZB.onPointer, true);
     window.addEventListener("click", ZB.onPointer, true);
     document.addEventListener("visibilitychange", ZB.onVisibility);
-    // For the page's own keys (touch buttons, a phone's keyboard): the same
-    // path as the browser's key events, with events of the same fields.
-    Module.pageKeys = { down: ZB.onKeyDown, up: ZB.onKeyUp, layout: ZB.layout };
+    // For the page's own keys (touch buttons, a phone's keyboard): each the
+    // PC key it is, into the same queue as the browser's keys.
+    Module.pageKeys = { press: ZB.press, altUp: ZB.altUp, type: ZB.type, entryAt: ZB.entryAt, layout: ZB.layout };
     window.addEventListener("resize", ZB.layout);
     document.addEventListener("fullscreenchange", ZB.layout);
     const s = ZB.screen;
@@ -494,9 +532,13 @@ mergeInto(LibraryManager.library, {
     ZB.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border);
   },
 
+  // A program starts: its name, and its touch keys' layout where the
+  // module has one (its program table's).
   zb_page_program: function (name) {
-    document.title = "ZORBLATT - " + UTF8ToString(name);
-    if (Module.onProgram) Module.onProgram(UTF8ToString(name));
+    const program = UTF8ToString(name);
+    document.title = "ZORBLATT - " + program;
+    const touchKeys = Module._zb_touch_keys ? UTF8ToString(Module._zb_touch_keys(name)) : "";
+    if (Module.onProgram) Module.onProgram(program, touchKeys);
   },
 
   zb_page_muted__deps: ["$ZB"],
