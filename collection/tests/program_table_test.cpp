@@ -1,7 +1,8 @@
 // The program table is the one list of the programs: the README's table
 // agrees with it, and no file of the tree but a program's own folder, the
 // table and a few named ones (each with its reason) names a program. So a
-// new program is its folder, its row in the table and its touch-key layout.
+// new program is its folder and its row in the table, which holds its
+// touch-key layout.
 #include "programs.h"
 #include "process.h"
 #include "temp_folder.h"
@@ -77,7 +78,6 @@ const Named named_files[] = {
     {"scenarios/CMakeLists.txt", {"tintomat"}, "the scenario driver's own checks are colour tester runs"},
     {"scripts/measure-window", {"tintomat"}, "the colour tester is what is measured"},
     {"scripts/measure-web", {"tintomat"}, "the colour tester is what is measured"},
-    {"web/touch.js", {}, "the touch keys' layouts, until they are data beside their programs"},
 };
 
 // Tests, benchmarks, documentation and recorded runs are about the
@@ -135,7 +135,7 @@ TEST(ProgramTable, NoFileButTheProgramsOwnTheTableAndTheNamedOnesNamesAProgram) 
         }
     }
     EXPECT_TRUE(stray.empty()) << "a program's name belongs in its folder, the program table "
-                                  "(collection/programs.cpp) or its touch-key layout; these name one:\n  "
+                                  "(collection/programs.cpp, its touch keys too); these name one:\n  "
                                << testing::PrintToString(stray);
 }
 #endif
