@@ -1,6 +1,8 @@
 // The page's side of the run (runs inside the module, before it starts):
 // which program starts, the run contract in the module's environment, and
-// the disk (the preloaded pictures, main.pac's marker kept in IndexedDB).
+// the disk (its files from the page's Module.disk = {files: [[path, start,
+// end], ...], bytes: a promise of the package's bytes}; main.pac's marker
+// kept in IndexedDB).
 //
 // Query parameters:
 //   program=NAME   the program to start (default zorblatt); a value that is
@@ -132,8 +134,26 @@
     });
   }
 
+  // The disk's files, written into the module's file system once the
+  // package's bytes are here (the program starts after).
+  function loadDisk() {
+    const disk = Module.disk;
+    if (!disk) return;
+    addRunDependency("zorblatt-disk");
+    disk.bytes.then(function (bytes) {
+      disk.files.forEach(function (file) {
+        // (no destructuring: the build's minifier mangles it)
+        const path = file[0];
+        FS.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
+        FS.writeFile(path, new Uint8Array(bytes, file[1], file[2] - file[1]));
+      });
+      removeRunDependency("zorblatt-disk");
+    }, function () {});  // the page says why
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    loadDisk();
     if (headless) {
       ENV["ZORBLATT_CONSOLE"] = "headless";
       FS.mkdirTree(out);

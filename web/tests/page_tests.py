@@ -15,6 +15,7 @@ finds nothing to fault.
 import argparse
 import base64
 import functools
+import gzip
 import importlib.machinery
 import http.server
 import io
@@ -661,16 +662,22 @@ class Page(Browser):
         text = self.wait_for("return document.getElementById('message').textContent", "the message")
         self.assertIn("nosuch: not a program of this collection", text)
 
-    def test_without_webassembly_the_page_says_it_cannot_run(self):
-        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                            {"source": "delete window.WebAssembly;"})
-        try:
-            self.open()
-            text = self.wait_for("return document.getElementById('message').textContent", "the message")
-            self.assertIn("cannot run the collection", text)
-            self.assertFalse(self.driver.execute_script("return !!document.querySelector('script[src=\"zorblatt.js\"]')"))
-        finally:
-            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+    def test_without_webassembly_or_unpacking_the_page_says_it_cannot_run(self):
+        for missing, why in (("WebAssembly", "it has no WebAssembly"), ("DecompressionStream", "cannot unpack")):
+            added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                {"source": "delete window.%s;" % missing})
+            try:
+                self.open()
+                text = self.wait_for("return document.getElementById('message').textContent", "the message")
+                self.assertIn("cannot run the collection", text)
+                self.assertIn(why, text)
+                # Nothing was asked for: no file fetched, no module started.
+                self.assertEqual(self.driver.execute_script(
+                    "return performance.getEntriesByType('resource').filter(e => e.name.includes('.gz')).length"), 0)
+                self.assertFalse(self.driver.execute_script("return !!document.querySelector('script[src]')"))
+            finally:
+                self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                            {"identifier": added["identifier"]})
 
 
 class Phone(Browser):
@@ -1057,8 +1064,8 @@ class Audit(Browser):
 
 
 class Offline(Browser):
-    """The service worker: a second visit needs no network, and a new build
-    replaces the kept files."""
+    """The service worker: a second visit needs no network, and after one
+    visit to a new build the page with no network is the new build, whole."""
 
     @classmethod
     def setUpClass(cls):
@@ -1080,43 +1087,103 @@ class Offline(Browser):
               done(out);
             });""")
 
-    def test_a_second_visit_needs_no_network_and_a_new_build_replaces_the_files(self):
+    def worker(self):
+        with open(os.path.join(self.site, "sw.js"), encoding="utf-8") as f:
+            text = f.read()
+        files = json.loads(re.search(r"FILES = (\[.*?\]);", text).group(1))
+        return re.search(r'VERSION = "([0-9a-f]+)"', text).group(1), files
+
+    def offline(self, on):
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": on, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+    def loaded(self):
+        """The packed files this page loaded, by name: their versions."""
+        names = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
+        return dict(n.split("?v=") for n in names if ".gz?v=" in n)
+
+    def rebuild(self):
+        """A new build of the site: a module with a section of its own added
+        (still a valid module) and a disk with one more file. Returns that
+        file's path and text."""
+        path, text = "/disk/REBUILT.TXT", "a new build\n"
+        with gzip.open(os.path.join(self.site, "zorblatt.wasm.gz")) as f:
+            module = f.read()
+        name, data = b"zorblatt-test", b"rebuilt"
+        body = bytes([len(name)]) + name + data
+        module += b"\x00" + bytes([len(body)]) + body  # a custom section
+        with open(os.path.join(SITE, "..", "module", "disk.js.metadata"), encoding="utf-8") as f:
+            index = json.load(f)
+        with gzip.open(os.path.join(self.site, "disk.data.gz")) as f:
+            disk = f.read()
+        index["files"].append({"filename": path, "start": len(disk), "end": len(disk) + len(text)})
+        disk += text.encode()
+        for name, data in (("zorblatt.wasm.gz", module), ("disk.data.gz", disk)):
+            with open(os.path.join(self.site, name), "wb") as f:
+                f.write(gzip.compress(data, 9, mtime=0))
+        index_path = os.path.join(self.site, "..", os.path.basename(self.site) + "-disk.json")
+        with open(index_path, "w", encoding="utf-8") as f:
+            json.dump(index, f)
+        try:
+            subprocess.run(["cmake", "-DSOURCE=" + os.path.join(ROOT, "web"), "-DSITE=" + self.site,
+                            "-DDISK_INDEX=" + index_path, "-P", os.path.join(ROOT, "web", "site_versions.cmake")],
+                           check=True, capture_output=True)
+        finally:
+            os.remove(index_path)
+        return path, text
+
+    def test_a_second_visit_needs_no_network_and_one_visit_to_a_new_build_keeps_it(self):
         self.open(mute="")
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
         self.wait_for("return navigator.serviceWorker.controller !== null", "the service worker")
+        version, files = self.worker()
         kept = self.kept()
-        self.assertEqual(len(kept), 1, kept)
-        self.assertEqual(len(list(kept.values())[0]), 9, kept)
+        self.assertEqual(sorted(kept), ["zorblatt-" + version], kept)
+        self.assertEqual(sorted(kept["zorblatt-" + version]), sorted(files))
+        first = self.loaded()
+        self.assertEqual(sorted(first), ["disk.data.gz", "zorblatt.js.gz", "zorblatt.wasm.gz"])
         # No server, no network.
         self.stop_server()
-        self.driver.execute_cdp_cmd("Network.enable", {})
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.offline(True)
         try:
             self.driver.refresh()
             self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame with no network")
             self.assertEqual(self.driver.execute_script("return document.getElementById('message').textContent"), "")
+            self.assertEqual(self.loaded(), first)
         finally:
-            self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        # A new build with one file changed.
-        with open(os.path.join(self.site, "zorblatt.js"), "a", encoding="utf-8") as f:
-            f.write("\nwindow.zorblattRebuilt = true;\n")
-        subprocess.run(["cmake", "-DSOURCE=" + os.path.join(ROOT, "web"), "-DSITE=" + self.site, "-P",
-                        os.path.join(ROOT, "web", "site_versions.cmake")], check=True, capture_output=True)
+            self.offline(False)
+
+        # A new build; one visit with the network.
+        path, text = self.rebuild()
+        version, files = self.worker()
         self.start_server()
         self.driver.refresh()
-        self.wait_for("return window.zorblattFirstFrame !== undefined && window.zorblattRebuilt", "the new files")
-        # The new worker's cache, of the new files, takes the old one's place.
-        with open(os.path.join(self.site, "sw.js"), encoding="utf-8") as f:
-            worker = f.read()
-        version = re.search(r'VERSION = "([0-9a-f]+)"', worker).group(1)
-        deadline = time.monotonic() + WAIT_S
-        while list(self.kept()) != ["zorblatt-" + version] and time.monotonic() < deadline:
-            time.sleep(0.1)
-        kept = self.kept()
-        self.assertEqual(list(kept), ["zorblatt-" + version])
-        self.assertIn([n for n in kept["zorblatt-" + version] if n.startswith("zorblatt.js")][0], worker)
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "the new build's first frame")
+        new = self.loaded()
+        self.assertNotEqual(new["zorblatt.wasm.gz"], first["zorblatt.wasm.gz"])
+        self.assertNotEqual(new["disk.data.gz"], first["disk.data.gz"])
+        # Its worker takes over at once, its cache filled before: the old
+        # cache goes when the new worker becomes the active one, none waits.
+        self.wait_for("return caches.keys().then(k => k.length === 1 && k[0] === 'zorblatt-%s')" % version,
+                      "the new worker's cache alone")
+        self.assertEqual(sorted(self.kept()["zorblatt-" + version]), sorted(files))
+        self.assertEqual(self.driver.execute_script("""return navigator.serviceWorker.getRegistration().then(r =>
+            [r.active && r.active.state, !!r.installing, !!r.waiting])"""), ["activated", False, False])
+        # With no network, the page is the new build, every file of it.
+        self.stop_server()
+        self.offline(True)
+        try:
+            self.driver.refresh()
+            self.wait_for("return window.zorblattFirstFrame !== undefined", "the new build with no network")
+            self.assertEqual(self.driver.execute_script("return document.getElementById('message').textContent"), "")
+            self.assertEqual(self.loaded(), new)
+            self.assertEqual(self.driver.execute_script(
+                "return Module.FS.readFile(arguments[0], {encoding: 'utf8'})", path), text)
+        finally:
+            self.offline(False)
+            self.start_server()
 
 
 def light(v):
@@ -1245,7 +1312,7 @@ def main():
     parser.add_argument("--disk", default=DISK, help="the native disk folder (build/disk)")
     args, rest = parser.parse_known_args()
     SITE, DISK = os.path.abspath(args.site), os.path.abspath(args.disk)
-    for path in (os.path.join(SITE, "zorblatt.wasm"), os.path.join(DISK, "zorblatt")):
+    for path in (os.path.join(SITE, "zorblatt.wasm.gz"), os.path.join(DISK, "zorblatt")):
         if not os.path.exists(path):
             sys.exit("no %s: build the native and the browser version first" % path)
     if not os.path.exists(AXE):
