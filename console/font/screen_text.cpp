@@ -265,28 +265,29 @@ int clear_sides(const Image& img, const TextRun& r, int bg) {
 // Most blanks a run goes on over between two words.
 constexpr int widest_gap = 2;
 
+// Two letters are a word, and so is a letter in a text cell; one letter off
+// the grid needs a box or clear ground round it; signs alone only count in
+// text cells, standing clear, or on three sides where they are several (a
+// prompt with a line of text just under it).
+bool worth_keeping(const Candidate& c, const Image& full) {
+    const int bg = c.run.chars[0].bg;
+    if (c.score >= 2) return true;
+    if (c.score == 1) return c.on_grid || clear_sides(full, c.run, bg) >= 3;
+    if (!c.on_grid) return false;
+    const int sides = clear_sides(full, c.run, bg);
+    return sides == 4 || (sides == 3 && c.run.chars.size() >= 2 &&
+                          std::all_of(c.run.chars.begin(), c.run.chars.end(),
+                                      [](const FoundChar& f) { return f.code == 32 || text_code(f.code); }));
+}
+
 // The runs of characters of one size: hits at one pixel row, 8 x scale
 // apart, in the same colours, blanks of their ground between them.
 void collect_runs(const std::vector<Hit>& hits, const Image& full, const Masks& full_masks, int scale,
                   std::vector<Candidate>& out, const ReadPause& pause) {
     const int step = 8 * scale;
     auto close = [&](Candidate& c) {
-        if (!c.run.chars.empty()) {
-            // Two letters are a word, and so is a letter in a text cell; one
-            // letter off the grid needs a box or clear ground round it; signs
-            // alone only count in text cells, standing clear, or on three
-            // sides where they are several (a prompt with a line of text
-            // just under it).
-            const int bg = c.run.chars[0].bg;
-            const int sides = c.score < 2 ? clear_sides(full, c.run, bg) : 4;
-            const bool keep =
-                c.score >= 2 || (c.score == 1 && (c.on_grid || sides >= 3)) ||
-                (c.on_grid &&
-                 (sides == 4 || (sides == 3 && c.run.chars.size() >= 2 &&
-                                 std::all_of(c.run.chars.begin(), c.run.chars.end(),
-                                             [](const FoundChar& f) { return f.code == 32 || text_code(f.code); }))));
-            if (keep) out.push_back(std::move(c));
-        }
+        if (c.run.chars.empty()) return;
+        if (worth_keeping(c, full)) out.push_back(std::move(c));
         c = Candidate{};
     };
     for (int y = 0; y + step <= full.h; maybe_pause(pause, y), ++y) {

@@ -118,7 +118,10 @@ char32_t line_glyph(const Shape& inside, const Outside& outside, Glyphs glyphs) 
     // line across the cell is no half line that reaches the far edge); the
     // first whose drawing is the shape.
     constexpr int by_arms[15] = {15, 7, 11, 13, 14, 3, 5, 6, 9, 10, 12, 1, 2, 4, 8};
+    const int possible = int{band(top, inside.w)} | int{band(bottom, inside.w)} << 1 | int{band(left, inside.h)} << 2 |
+                         int{band(right, inside.h)} << 3;
     for (const int arms : by_arms) {
+        if ((arms & ~possible) != 0) continue;
         const bool up = arms & 1, down = arms & 2, l = arms & 4, r = arms & 8;
         Bands b;
         if (up || down) {

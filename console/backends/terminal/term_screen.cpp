@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <optional>
 
@@ -153,7 +154,11 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
                 out = {U' ', b, b, false};
             } else if (!several) {
                 const auto fg = static_cast<std::uint8_t>(other);
-                const char32_t line = line_glyph(shape, outside(px, width, rx, ry, rw, rh, fg), glyphs);
+                // Lines are two bands at most two pixels thick: more pixels are no line.
+                int lit = 0;
+                for (int y = 0; y < rh; ++y) lit += std::popcount(shape.rows[static_cast<std::size_t>(y)]);
+                const char32_t line =
+                    lit <= 2 * (rw + rh) ? line_glyph(shape, outside(px, width, rx, ry, rw, rh, fg), glyphs) : 0;
                 const char32_t ch = line != 0 ? line : block_glyph(shape, glyphs);
                 // Every quarter lit: the cell in the drawing's colour, as a
                 // ground (a full block's glyph leaves seams in some fonts).
