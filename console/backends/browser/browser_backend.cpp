@@ -78,7 +78,9 @@ class BrowserBackend final : public Backend {
 public:
     explicit BrowserBackend(const BrowserOptions& options) : options_(options), muted_(options.mute) {
         active = this;
-        last_yield_ = emscripten_get_now();
+        // The page's start (the module's set-up, the disk, the settings) has
+        // used its slice: the program's first frame begins a task of its own.
+        last_yield_ = -max_busy_ms;
         // Reading a graphics picture's text takes longer than a slice: it
         // lets the page have its turn between the pixel rows it reads.
         text_.set_pause([this] { yield_when_busy(); });
