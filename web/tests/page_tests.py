@@ -1199,6 +1199,71 @@ CGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xA
        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 
 
+class OtherBrowsers(Browser):
+    """A key-script walk in Firefox ESR (puppeteer-core over WebDriver BiDi)
+    and in WebKit (WebKitGTK's MiniBrowser through WebKitWebDriver, under
+    Xvfb): the page's run gives what the native run gives. A browser that
+    cannot start here is skipped, with the reason."""
+
+    WEBKIT = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+    def walk(self):
+        program, keys_file, chain = WALKS[0]
+        keys, name, native = native_walk(program, keys_file, chain)
+        query = dict(run="headless", program=program, keys=keys, chain=chain, name=name)
+        return self.base + "?" + urllib.parse.urlencode(query), native, keys_file
+
+    def page_files(self, run, what):
+        self.assertEqual(run["errors"], [], what)
+        return run["status"], {f: base64.b64decode(b) for f, b in run["files"].items()}
+
+    def test_a_walk_in_firefox_gives_what_it_gives_natively(self):
+        url, native, what = self.walk()
+        done = subprocess.run(["node", os.path.join(ROOT, "web", "tests", "firefox_run.mjs"), url, str(WAIT_S)],
+                              capture_output=True, text=True, timeout=2 * WAIT_S)
+        if done.returncode == 3:
+            self.skipTest(done.stderr.strip())
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assert_same_run(native, self.page_files(json.loads(done.stdout), what), "Firefox: " + what)
+
+    def test_a_walk_in_webkit_gives_what_it_gives_natively(self):
+        for needed in (self.WEBKIT, "/usr/bin/WebKitWebDriver", shutil.which("Xvfb") or "Xvfb"):
+            if not os.path.exists(needed):
+                self.skipTest("WebKit cannot start here: no " + needed)
+        url, native, what = self.walk()
+        x = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+        display = os.environ.get("DISPLAY")
+        try:
+            os.environ["DISPLAY"] = ":" + x.stdout.readline().strip()
+            options = webdriver.WebKitGTKOptions()
+            options.binary_location = self.WEBKIT
+            options.add_argument("--automation")
+            try:
+                driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+            except Exception as e:  # noqa: BLE001 (any failure to start is a skip)
+                self.skipTest("WebKit cannot start here: " + str(e).strip().splitlines()[0])
+            try:
+                driver.get(url)
+                deadline = time.monotonic() + WAIT_S
+                run = None
+                while run is None and time.monotonic() < deadline:
+                    run = driver.execute_script("return window.zorblattRun || null")
+                    time.sleep(0.05)
+                self.assertIsNotNone(run, "WebKit: the end of the run " + what)
+                self.assert_same_run(native, self.page_files(run, what), "WebKit: " + what)
+            finally:
+                driver.quit()
+        finally:
+            if display is None:
+                os.environ.pop("DISPLAY", None)
+            else:
+                os.environ["DISPLAY"] = display
+            x.terminate()
+            x.wait()
+            x.stdout.close()
+
+
 class MonitorLook(Browser):
     """The monitor look through WebGL (SwiftShader, the browser's software
     renderer): the same checks as the window's, on what the page's shader
@@ -1319,7 +1384,10 @@ def main():
         sys.exit("no %s: scripts/setup.sh installs it" % AXE)
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     failed = len(result.failures) + len(result.errors)
-    print("%d passed, %d failed" % (result.testsRun - failed, failed))
+    for test, why in result.skipped:
+        print("skipped: %s: %s" % (test.id().split(".", 1)[-1], why))
+    print("%d passed, %d failed, %d skipped" % (result.testsRun - failed - len(result.skipped), failed,
+                                                len(result.skipped)))
     sys.exit(1 if failed else 0)
 
 
