@@ -78,6 +78,9 @@ const Named named_files[] = {
     {"scenarios/CMakeLists.txt", {"tintomat"}, "the scenario driver's own checks are colour tester runs"},
     {"scripts/measure-window", {"tintomat"}, "the colour tester is what is measured"},
     {"scripts/measure-web", {"tintomat"}, "the colour tester is what is measured"},
+    {"scripts/measure-lines",
+     {"quizzard", "glittrix", "mazelock"},
+     "the line mode's answers to their keys are measured"},
 };
 
 // Tests, benchmarks, documentation and recorded runs are about the
