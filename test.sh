@@ -37,3 +37,7 @@ node --test web/tests/*.test.js
 # The browser version: the same key scripts in the page and natively.
 ./scripts/build-web
 /usr/bin/python3 web/tests/page_tests.py --site build-web/web/site --disk build/disk
+
+# The page with a real screen reader: Orca on a display and a D-Bus session of
+# its own, its speech written to a file (a line starting SKIP where it cannot start).
+/usr/bin/python3 web/tests/orca_tests.py --site build-web/web/site

@@ -5,7 +5,7 @@
 set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb zlib1g-dev libfmt-dev emscripten binaryen chromium chromium-driver python3-selenium python3-pil tmux aha xdotool appstream desktop-file-utils groff-base libglib2.0-bin dpkg-dev lintian \
-    orca at-spi2-core speech-dispatcher dbus dbus-x11 xterm x11-utils imagemagick glslang-tools libgl1-mesa-dri libgl-dev libgles-dev mesa-utils \
+    orca at-spi2-core speech-dispatcher speech-dispatcher-audio-plugins libao4 dbus dbus-x11 xterm x11-utils imagemagick glslang-tools libgl1-mesa-dri libgl-dev libgles-dev mesa-utils \
     firefox-esr webkit2gtk-driver"
 
 # The page tests' npm packages (test-only: axe-core, Lighthouse, puppeteer-core), as

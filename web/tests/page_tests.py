@@ -338,14 +338,21 @@ class Page(Browser):
         return out
 
     def ax_options(self):
-        """The screen's rows in the tree: (name, selected) of each option."""
-        return [(name.strip(), props.get("selected")) for role, name, props, _ in self.ax_tree() if role == "option"]
+        """The screen's rows in the tree: (text, current) of each item of
+        its list (an empty one is named "blank"); current as the row marks
+        the screen's choice (aria-current, which the tree does not list)."""
+        rows = [" ".join("".join(text).split()) or name.strip()
+                for role, name, props, text in self.ax_tree() if role == "listitem"]
+        current = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#screen-text li'), function (r) {"
+            "  return r.getAttribute('aria-current') === 'true'; })")
+        return list(zip(rows, current)) if len(rows) == len(current) else [(r, None) for r in rows]
 
     def ax_news(self):
-        """What the live region holds, line by line."""
+        """What the live region holds (one line of text), by its words."""
         regions = [t for role, _, props, t in self.ax_tree() if props.get("live") == "polite" and role != "StaticText"]
         self.assertTrue(regions, "a live region")
-        return [line.strip() for line in regions[0] if line.strip()]
+        return " ".join(" ".join(regions[0]).split())
 
     def wait_options(self, condition, what):
         deadline = time.monotonic() + WAIT_S
@@ -487,7 +494,7 @@ class Page(Browser):
               Module.snapWhen = null;
               return name;
             };
-            var rows = Array.from(document.querySelectorAll("#screen-text [role=option]"), function (r) {
+            var rows = Array.from(document.querySelectorAll("#screen-text li"), function (r) {
               return r.textContent; });
             if (shows(rows)) { Module.snapWhen = null; Module.snap(name); }
             """, name, dump)
@@ -526,7 +533,8 @@ class Page(Browser):
         log = self.wait_still(2)
         after_key = max(i for i, e in enumerate(log) if "key" in e)
         news = [line for e in log[after_key:] if "news" in e for line in e["news"]]
-        self.assertEqual(self.ax_news(), [e for e in log if "news" in e][-1]["news"], "the live region's last words")
+        self.assertEqual(self.ax_news(), " ".join([e for e in log if "news" in e][-1]["news"]),
+                         "the live region's last words, as one text")
         for changed in ["Press [A] [B] [C] [D] <A>", "WRONG", "The correct answer is: D",
                         "Press <ESC> to quit, <Space Bar> to continue.", "Selected: D. NO MORE ZORBLATT!"]:
             self.assertIn(changed, news)
@@ -575,8 +583,10 @@ class Page(Browser):
         self.type_script("<F3>")
         self.wait_still(3)
         self.assertEqual([name.split("\u2590")[0] for name, selected in self.ax_options() if selected], ["black"])
-        self.assertTrue([line for line in self.ax_news() if line.startswith("Selected: black\u2590\u25c4B")
+        last = [e for e in self.driver.execute_script("return Module.screenTextLog") if "news" in e][-1]["news"]
+        self.assertTrue([line for line in last if line.startswith("Selected: black\u2590\u25c4B")
                          and "gray\u2590\u25c4F" in line], "the move announced as a selection")
+        self.assertIn(" ".join(last), self.ax_news())
 
     def test_an_animated_screen_is_announced_only_once_still(self):
         # The maze's generation screen counts for seconds, frame by frame.
@@ -589,11 +599,17 @@ class Page(Browser):
         news = [e for e in log if "news" in e]
         counting = [b - a for a, b in zip(changes, changes[1:]) if b - a < SETTLE_FRAMES]
         self.assertGreater(len(counting), 20, "the counter runs frame by frame")
+        # While the counter runs, only the rows above it are said (once
+        # still); the counter itself once it stops, at the pause.
         for e in news:
-            self.assertFalse([f for f in changes if e["frame"] - SETTLE_FRAMES < f <= e["frame"]],
-                             "announced %s while the screen changed" % e["news"])
-        pause = [e for e in news if "Whoops, where was I?" in e["news"]][0]
-        self.assertEqual(len([line for line in pause["news"] if line.startswith("Calculating")]), 1)
+            if [f for f in changes if e["frame"] - SETTLE_FRAMES < f <= e["frame"]]:
+                self.assertFalse([line for line in e["news"] if line.startswith("Calculating")],
+                                 "the counter announced while it ran: %s" % e["news"])
+        waiting = [i for i, e in enumerate(news) if "Please wait while I generate the maze." in e["news"]]
+        pause = [i for i, e in enumerate(news) if "Whoops, where was I?" in e["news"]]
+        self.assertTrue(waiting and pause and waiting[0] < pause[0], "the rows above the counter said while it ran")
+        self.assertEqual(len([line for e in news[:pause[0] + 1] for line in e["news"] if line.startswith("Calculating")]),
+                         1)
 
     def test_a_key_that_changes_nothing_announces_nothing(self):
         self.open_live("quizzard")
@@ -850,7 +866,7 @@ class Phone(Browser):
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
         self.wait_for("return Module._zb_waiting() === 1", "the menu")
         rows = self.driver.execute_script(
-            "return [...document.querySelectorAll('#screen-text [role=option]')].map(e => e.textContent)")
+            "return [...document.querySelectorAll('#screen-text li')].map(e => e.textContent)")
 
         def tap_row(r):
             x, y = self.driver.execute_script("""const c = document.getElementById('screen').getBoundingClientRect();

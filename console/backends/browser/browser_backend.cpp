@@ -36,6 +36,8 @@ void zb_page_leave_screen();
 // frame: the frames presented so far (for the page's tests).
 void zb_page_rows(const char* text, int length, int selected, double frame);
 void zb_page_rows_settled(double frame);
+// What the live region says, as one text (rows one a line), replaced whole.
+void zb_page_announce(const char* text, int length, double frame);
 // For the page's tests: a dump the page asked for was written.
 void zb_page_snapped(const char* name);
 int zb_page_sleep(double ms, int keys_wake);  // 1: woken early by a key
@@ -65,7 +67,7 @@ constexpr double idle_lead_ms = 500;
 
 // The screen's text is announced once it has stood still this long (half a
 // second), so that a scrolling strip or an animation is not read out frame
-// by frame.
+// by frame; by the announcer's rule, which the line mode follows too.
 constexpr int text_settle_frames = 30;
 // A graphics picture's text is read from its pixels, which costs a few
 // milliseconds: while the picture keeps changing, at most five times a second.
@@ -99,6 +101,7 @@ public:
 
     void present(const Frame& frame, bool changed, double now_ms) override {
         now_ms_ = now_ms;
+        cursor_row_ = frame.cursor.row - 1;
         show_text(frame, changed);
         if (have_shown_ && !changed) {
             ++still_frames_;
@@ -275,11 +278,16 @@ private:
     void show_text(const Frame& frame, bool changed) {
         const auto step = text_.frame(frame, changed);
         if (step.changed) show_rows();
-        if (step.settled) zb_page_rows_settled(static_cast<double>(text_.frames()));
+        const auto at = static_cast<double>(text_.frames());
+        if (step.settled) zb_page_rows_settled(at);
+        const std::string said = announcement(announcer_.due_rows(at));
+        if (!said.empty()) zb_page_announce(said.data(), static_cast<int>(said.size()), at);
     }
 
     void show_rows() {
         const auto& rows = text_.rows().text;
+        announcer_.show(std::vector<std::string>(rows.begin(), rows.end()), static_cast<double>(text_.frames()),
+                        text_.rows().selected, cursor_row_);
         std::string joined = rows[0];
         for (std::size_t r = 1; r < rows.size(); ++r) joined += '\n' + rows[r];
         zb_page_rows(joined.data(), static_cast<int>(joined.size()), static_cast<int>(text_.rows().selected),
@@ -365,6 +373,9 @@ private:
     std::vector<std::uint8_t> rgba_;
 
     ScreenRowsFeed text_{text_settle_frames, text_read_frames};
+    // What the live region says when, timed in frames.
+    Announcer announcer_{{.still = text_settle_frames, .moving_rows = 2, .patience = 3 * text_settle_frames}};
+    int cursor_row_ = -1;  // the cursor's row of the frame last shown (from 0)
 
     PageKeyTranslator translator_;
     pc_keyboard::AltCode touch_alt_code_;  // the touch keys' Alt, apart from the keyboard's

@@ -557,7 +557,7 @@ mergeInto(LibraryManager.library, {
     const codes = [];
     for (let i = 0; i < length; ++i) codes.push(HEAPU8[text + i]);
     log.push(codes);
-    if (Module.screenTextLog) Module.screenTextLog.push({ key: codes });
+    if (Module.screenTextLog) Module.screenTextLog.push({ key: codes, when: performance.timeOrigin + performance.now() });
   },
 
   zb_audio_rate__deps: ["$ZB"],

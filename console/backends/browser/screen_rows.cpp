@@ -121,7 +121,75 @@ ScreenRows screen_rows(const Frame& frame, const ReadPause& pause) {
     const ScreenText t = read_screen(plain ? *plain : frame, pause);
     ScreenRows out;
     for (int r = 0; r < screen_rows_count; ++r) out.text[static_cast<std::size_t>(r)] = t.row_text(r);
-    out.selected = choice(t);
+    out.selected = frame.cells.empty() ? 0 : choice(t);
+    return out;
+}
+
+namespace {
+
+// The code points of UTF-8 text, each with the bytes it takes; a stray
+// byte counts as itself.
+struct CodePoint {
+    char32_t cp;
+    std::size_t from, to;
+};
+
+std::vector<CodePoint> code_points(const std::string& s) {
+    std::vector<CodePoint> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        char32_t cp = length == 1 ? b : b & (0x7Fu >> length);
+        std::size_t k = i + 1;
+        for (; k < i + length && k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+        if (k != i + length) cp = b, k = i + 1;
+        out.push_back({cp, i, k});
+        i = k;
+    }
+    return out;
+}
+
+// Letters and digits are read as they are; of the code page's other
+// characters, the symbols (lines, blocks, arrows, shapes) are what repeats.
+bool word_character(char32_t cp) {
+    if (cp < 0x80) return (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+    return cp >= 0xC0 && cp < 0x2000 && cp != 0xD7 && cp != 0xF7;
+}
+
+// A row as a reader speaks it: blanks run together, and a run of four or
+// more of one symbol is one.
+std::string spoken(const std::string& row) {
+    const std::vector<CodePoint> cps = code_points(row);
+    std::string out;
+    for (std::size_t k = 0; k < cps.size();) {
+        std::size_t j = k;
+        while (j < cps.size() && cps[j].cp == cps[k].cp) ++j;
+        const char32_t cp = cps[k].cp;
+        if (cp == ' ' || cp == '\t' || cp == 0xA0) {
+            if (!out.empty()) out += ' ';
+        } else if (!word_character(cp) && j - k >= 4) {
+            out.append(row, cps[k].from, cps[k].to - cps[k].from);
+        } else {
+            out.append(row, cps[k].from, cps[j - 1].to - cps[k].from);
+        }
+        k = j;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string announcement(const std::vector<SaidRow>& said) {
+    std::string out;
+    for (const SaidRow& r : said) {
+        const std::string text = spoken(r.text);
+        if (text.empty()) continue;
+        if (!out.empty()) out += '\n';
+        if (r.chosen) out += "Selected: ";
+        out += text;
+    }
     return out;
 }
 

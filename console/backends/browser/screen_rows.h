@@ -5,6 +5,7 @@
 // too, where it is tested.
 #pragma once
 
+#include "announcer.h"
 #include "screen_text.h"
 
 #include <console_backend>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace console {
 
@@ -30,14 +32,20 @@ struct ScreenRows {
     bool operator==(const ScreenRows&) const = default;
 };
 
-// The rows of a frame. A row marks a choice when it holds a pointer (the
-// triangles ► and ◄) or text in reverse video (a dark character on a
-// lighter background that is not the screen's own), and it is an item of a
-// list: its text starts in the column where two other rows' texts start. A
-// screen that so marks one or two items marks its choice; a mark on more
-// items is only a style and selects nothing. Pointers win over reverse
-// video.
+// The rows of a frame. A row of a text mode marks a choice when it holds a
+// pointer (the triangles ► and ◄) or text in reverse video (a dark
+// character on a lighter background that is not the screen's own), and it
+// is an item of a list: its text starts in the column where two other
+// rows' texts start. A screen that so marks one or two items marks its
+// choice; a mark on more items is only a style and selects nothing.
+// Pointers win over reverse video. A graphics picture marks no choice: its
+// bars and inverted words are drawings (the menu's title plays them).
 ScreenRows screen_rows(const Frame& frame, const ReadPause& pause = {});
+
+// The rows said, as one announcement: each as a reader speaks it (its
+// blanks run together, a long run of one symbol, a bar of blocks or a
+// rule, as one), a choice with "Selected: " in front, one a line.
+std::string announcement(const std::vector<SaidRow>& said);
 
 // Follows the rows from frame to frame: says when they changed, and when
 // they have then stood still for settle_frames frames. A text mode's rows

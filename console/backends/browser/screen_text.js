@@ -2,45 +2,44 @@
 // emscripten JavaScript library beside browser_page.js).
 //
 // The page hands over two elements as Module.screen.text and
-// Module.screen.news. The first (a listbox) gets one option a screen row,
-// in reading order, each holding its row's text as the text dump writes it;
-// the rows that mark the screen's choice are its selected options. The
-// second is the polite live region: once the rows have settled, it gets the
-// rows that changed since it last spoke (at most max_news rows, then how
-// many more changed). Both are hidden from sight by the page, not from
-// assistive technology.
+// Module.screen.news. The first (a list, the canvas's own content, so that
+// the screen is an application with something in it, which screen readers
+// take the keys of, and its text) gets one item a screen row, in
+// reading order, each holding its row's text as the text dump writes it
+// (an empty one named "blank"), so that a reader walks it line by line; the
+// rows that mark the screen's choice are its current items. The second is
+// the polite live region: it gets each announcement the program's side
+// makes (the announcer's rule: what changed, once the screen is still, a
+// new page whole), one line of text replaced whole each time, so that it
+// is spoken as one utterance, top row first. Both are hidden from sight by
+// the page, not from assistive technology.
 //
 // For the page's tests: Module.screenTextLog (an array) lists in order
 // every change of the rows {rows, selected, frame}, every time they settled
-// {settled: frame} and every announcement {news, frame}, frame being the
-// count of frames presented. Module.snapWhen(rows), where a test sets it,
-// is asked at every change of the rows for the name of a dump to ask for
-// (Module.snap), or nothing; Module.snapRows[name] gets the rows' text of
-// the frame at which a snap was written. Strict, as browser_page.js is.
+// {settled: frame} and every announcement {news, frame} (its lines),
+// frame being the count of frames presented, each with the time `when`
+// (milliseconds of the system's clock). Module.snapWhen(rows), where a
+// test sets it, is asked at every change of the rows for the name of a dump
+// to ask for (Module.snap), or nothing; Module.snapRows[name] gets the rows'
+// text of the frame at which a snap was written. Strict, as browser_page.js is.
 
 mergeInto(LibraryManager.library, {
   $ZBText: {
-    maxNews: 10,
-    rows: null,        // the option elements
+    rows: null,        // the list's items
     shown: [],         // each row's text as shown
     shownSelected: 0,
-    said: [],          // each row's text when the live region last spoke
-    saidSelected: 0,
 
-    // The 25 options, made on first use.
+    // The 25 items, made on first use.
     elements: function () {
       const s = Module.screen || {};
       if (ZBText.rows || !s.text) return ZBText.rows;
       ZBText.rows = [];
       for (let r = 0; r < 25; ++r) {
-        const row = document.createElement("div");
-        row.setAttribute("role", "option");
-        row.setAttribute("aria-selected", "false");
+        const row = document.createElement("li");
         ZBText.blank(row, true);
         s.text.appendChild(row);
         ZBText.rows.push(row);
         ZBText.shown.push("");
-        ZBText.said.push("");
       }
       return ZBText.rows;
     },
@@ -51,43 +50,11 @@ mergeInto(LibraryManager.library, {
       else row.removeAttribute("aria-label");
     },
 
-    // A row as it is read out: its blanks run together, and so does a long
-    // run of one symbol (a bar of blocks, a rule), which is read as one.
-    spoken: function (text) {
-      return text.replace(/([^\p{L}\p{N}\s])\1{3,}/gu, "$1").replace(/\s+/g, " ").trim();
-    },
-
     log: function (entry) {
       const log = Module.screenTextLog;
-      if (log) log.push(entry);
-    },
-
-    // The rows that changed since the live region last spoke, in order.
-    announce: function (frame) {
-      const s = Module.screen || {};
-      const lines = [];
-      for (let r = 0; r < ZBText.shown.length; ++r) {
-        const bit = 1 << r;
-        const selected = (ZBText.shownSelected & bit) !== 0;
-        if (ZBText.shown[r] === ZBText.said[r] && selected === ((ZBText.saidSelected & bit) !== 0)) continue;
-        const text = ZBText.spoken(ZBText.shown[r]);
-        if (text) lines.push(selected ? "Selected: " + text : text);
-      }
-      ZBText.said = ZBText.shown.slice();
-      ZBText.saidSelected = ZBText.shownSelected;
-      if (!lines.length || !s.news) return;
-      const shown = lines.slice(0, ZBText.maxNews);
-      const more = lines.length - shown.length;
-      if (more > 0) shown.push(more + (more === 1 ? " more row changed." : " more rows changed."));
-      // A new node each time, so that the same words are spoken again.
-      const news = document.createElement("div");
-      shown.forEach(function (line) {
-        const p = document.createElement("p");
-        p.textContent = line;
-        news.appendChild(p);
-      });
-      s.news.replaceChildren(news);
-      ZBText.log({ news: shown, frame: frame });
+      if (!log) return;
+      entry.when = performance.timeOrigin + performance.now();
+      log.push(entry);
     },
   },
 
@@ -104,7 +71,12 @@ mergeInto(LibraryManager.library, {
         ZBText.blank(rows[r], line.trim() === "");
         ZBText.shown[r] = line;
       }
-      if (on !== ((ZBText.shownSelected & (1 << r)) !== 0)) rows[r].setAttribute("aria-selected", on ? "true" : "false");
+      // Said by a reader as it reads the row ("current"), never announced
+      // on its own: the live region says the change.
+      if (on !== ((ZBText.shownSelected & (1 << r)) !== 0)) {
+        if (on) rows[r].setAttribute("aria-current", "true");
+        else rows[r].removeAttribute("aria-current");
+      }
     }
     ZBText.shownSelected = selected;
     ZBText.log({ rows: ZBText.shown.slice(), selected: selected, frame: frame });
@@ -117,7 +89,19 @@ mergeInto(LibraryManager.library, {
   zb_page_rows_settled__deps: ["$ZBText"],
   zb_page_rows_settled: function (frame) {
     ZBText.log({ settled: frame });
-    ZBText.announce(frame);
+  },
+
+  // One announcement: a new node each time, so that the same words are
+  // spoken again, holding the whole text, so that it is one utterance.
+  zb_page_announce__deps: ["$ZBText"],
+  zb_page_announce: function (text, length, frame) {
+    const s = Module.screen || {};
+    if (!s.news) return;
+    const said = UTF8ToString(text, length);
+    const news = document.createElement("p");
+    news.textContent = said.split("\n").join(" ");
+    s.news.replaceChildren(news);
+    ZBText.log({ news: said.split("\n"), frame: frame });
   },
 
   // Ctrl-]: the focus goes from the screen to the page's first control.

@@ -184,6 +184,41 @@ TEST(ScreenRows, GraphicsRowsHoldTheCharactersFound) {
     }
 }
 
+TEST(ScreenRows, AGraphicsPictureMarksNoChoice) {
+    // Items of a list, one of them in reverse video: a choice in a text
+    // mode, a drawing in a graphics picture (the menu's title plays such bars).
+    Frame f = graphics_frame(320);
+    for (const int r : {9, 11, 13}) {
+        for (int c = 5; c < 9; ++c) draw(f, r, c, 'A' + c, r == 11 ? 0 : 3, r == 11 ? 3 : 0);
+    }
+    const ScreenRows rows = screen_rows(f);
+    EXPECT_EQ(rows.text[10], "    FGHI");
+    EXPECT_EQ(rows.selected, 0u);
+}
+
+TEST(ScreenRows, AnAnnouncementIsTheRowsAsSpokenOneALine) {
+    struct Case {
+        const char* what;
+        std::vector<SaidRow> said;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"rows in order, their blanks run together",
+         {{4, "   Question #  1", false}, {8, "  How   do you spell relief?  ", false}},
+         "Question # 1\nHow do you spell relief?"},
+        {"a choice", {{14, "D. NO MORE ZORBLATT!", true}}, "Selected: D. NO MORE ZORBLATT!"},
+        {"a run of four or more of one symbol is one, three stay three",
+         {{2, "\u2550\u2550\u2550\u2550\u2550\u2550 Score \u2588\u2588\u2588 ----", false}},
+         "\u2550 Score \u2588\u2588\u2588 -"},
+        {"letters repeat as they are",
+         {{1, "AAAAA \u00e9\u00e9\u00e9\u00e9 ZZZZ", false}},
+         "AAAAA \u00e9\u00e9\u00e9\u00e9 ZZZZ"},
+        {"a row of blanks only is left out", {{1, "a", false}, {2, "    ", false}, {3, "b", false}}, "a\nb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(announcement(c.said), c.text) << c.what;
+}
+
 TEST(ScreenRows, AFrameOfTheWrongShapeGivesEmptyRows) {
     Frame short_pixels = text_frame();
     short_pixels.pixels.resize(100);
