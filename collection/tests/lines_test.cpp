@@ -100,20 +100,22 @@ int wait_exit(pid_t pid, int seconds = 60) {
 // terminal's own side open too, to see its settings.
 class PtyRun {
 public:
-    PtyRun(const std::string& program, std::vector<std::string> args, std::vector<std::string> env) {
+    PtyRun(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
+           const fs::path& disk = ZORBLATT_DISK_DIR) {
         winsize ws{};
         ws.ws_col = 80;
         ws.ws_row = 25;
         if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
         before_ = settings();
-        const std::string path = (fs::path(ZORBLATT_DISK_DIR) / program).string();
+        const std::string path = (disk / program).string();
+        const std::string folder = disk.string();
         args.insert(args.begin(), program);
         auto argv = pointers(args);
         auto envp = pointers(env);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(master_);
-            if (::login_tty(slave_) != 0) ::_exit(127);
+            if (::login_tty(slave_) != 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
             ::execve(path.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
@@ -335,6 +337,95 @@ TEST(LineMode, ThroughPipesTheKeysAreTypedAsTheScreensAskForThem) {
     const PipeRun adventure("glittrix", {"--terminal=lines"}, "xget treasure\rinv\nhelp\r\ndance\n");
     EXPECT_EQ(adventure.status, 0) << adventure.output;
     expect_in_order_once(adventure.output, adventure_answers);
+}
+
+// The disk in a folder of its own, its files linked but for main.PAC, a
+// copy whose return marker says a fresh start: the menu plays its title.
+struct FreshDisk {
+    fs::path folder = fs::temp_directory_path() / ("lines-fresh-" + std::to_string(::getpid()));
+    FreshDisk() {
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(ZORBLATT_DISK_DIR)) {
+            const fs::path to = folder / entry.path().filename();
+            if (entry.path().filename() == "main.PAC") {
+                fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
+                std::fstream f(to, std::ios::in | std::ios::out | std::ios::binary);
+                f.seekp(7776);  // the return marker
+                f.put('\0');
+            } else {
+                fs::create_symlink(entry.path(), to);
+            }
+        }
+    }
+    ~FreshDisk() { fs::remove_all(folder); }
+};
+
+TEST(LineMode, TheMenusTitleIsWrittenOnlyWhereItStandsStill) {
+    // Every line the title and the menu can be written as, each a moment
+    // a row of them stands still; a line written while the picture moves
+    // would be a part of one of these, or a mix of two moments. The
+    // loading text may stand still long enough to be written too.
+    const std::vector<std::string> still = {"This rather lengthy incoherent sentence",
+                                            "is here for the express purpose of",
+                                            "giving you something to read while you",
+                                            "sit and wait for yet another big and",
+                                            "stupid file to load from your disk drive",
+                                            "so there is no need at all to read it,",
+                                            "understand it, remember it or tell your",
+                                            "friends about it, and if by some chance",
+                                            "you have read this far anyway, then",
+                                            "just forget I said it.",
+                                            "psst",
+                                            "BIT",
+                                            "look",
+                                            "A TITLE",
+                                            "(NOT THIS ONE)",
+                                            "THIS ONE:",
+                                            "the collection",
+                                            "no refunds.",
+                                            "look                   FUN-METER",
+                                            "MAX",
+                                            "LOT",
+                                            "BIT   PROGRAMS",
+                                            "LOW",
+                                            "NIL   \u2190NOW",
+                                            "NINE",
+                                            "LOT    NEARLY",
+                                            "A>GO                             DO",
+                                            "PRESS THE                       NOT",
+                                            "BUTTON                LOW       PUSH",
+                                            "\u2191 BUTTON",
+                                            "ZORBLATT            MAIN MENU",
+                                            "The keys, and what they do:",
+                                            "\u2191  \u2193       scroll the list",
+                                            "Home       back to the top of it",
+                                            "PgUp       the entry before",
+                                            "PgDn       the entry after",
+                                            "a to i     start that entry",
+                                            "Esc        leave, if you must",
+                                            "\u2193 the entries \u2193",
+                                            "Nine entries. Choose one wisely.",
+                                            "a  idiot     the test you cannot pass",
+                                            "b  quizzard  the quiz: 20 questions",
+                                            "c  eraser    erases. that is all.",
+                                            "d  junkmail  mail you never ordered",
+                                            "e  zilwok    nobody knows. try it.",
+                                            "Nothing here is urgent.",
+                                            "key name: (Enter types it, Esc cancels; q alone leaves)"};
+    const FreshDisk disk;
+    PtyRun run("zorblatt", {}, environment("dumb"), disk.folder);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.wait_for("Nothing here is urgent.", 90)) << run.output();
+    run.type("\x1dq");
+    EXPECT_EQ(run.end(), 0);
+    for (const std::string& line : lines_of(run.output())) {
+        if (line.empty()) continue;
+        EXPECT_NE(std::find(still.begin(), still.end(), line), still.end())
+            << "\"" << line << "\" is no still moment of the title or the menu, in:\n"
+            << run.output();
+    }
+    expect_in_order_once(run.output(), {"A TITLE", "THIS ONE:", "no refunds.", "ZORBLATT            MAIN MENU",
+                                        "Nine entries. Choose one wisely.", "Nothing here is urgent."});
 }
 
 // The question page of a recorded quiz screen: the question's number, its

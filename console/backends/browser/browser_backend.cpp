@@ -374,7 +374,7 @@ private:
 
     ScreenRowsFeed text_{text_settle_frames, text_read_frames};
     // What the live region says when, timed in frames.
-    Announcer announcer_{{.still = text_settle_frames, .moving_rows = 2, .patience = 3 * text_settle_frames}};
+    Announcer announcer_{{.still = text_settle_frames, .moving_rows = 2, .patience = 10 * text_settle_frames}};
     int cursor_row_ = -1;  // the cursor's row of the frame last shown (from 0)
 
     PageKeyTranslator translator_;

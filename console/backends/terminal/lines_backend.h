@@ -19,8 +19,8 @@ struct LinesOptions {
     int out_fd = 1;     // the lines: a terminal, a pipe or a file
     bool sound = true;  // play the speaker when there is a sound device
     bool mute = false;
-    double escape_timeout_ms = 50;        // a lone Esc is the Esc key after this long
-    AnnouncePacing pacing{.still = 250};  // a key answered within a third of a second
+    double escape_timeout_ms = 50;                          // a lone Esc is the Esc key after this long
+    AnnouncePacing pacing{.still = 250, .patience = 5000};  // a key answered within a third of a second
 };
 
 // The back-end, or nullptr with a message on standard error. A terminal on
