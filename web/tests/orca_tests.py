@@ -331,19 +331,32 @@ def step(session, transcript, what, keys_after, do, expected, absent=(), showing
 
 
 def play_quiz(session, transcript):
-    session.open("quizzard")
-    session.wait_js("return Module.screenTextLog.some(function (e) { return e.news; })", "the title's announcement")
+    # The menu from a fresh start: its title plays, then the menu; b starts the quiz.
+    start = time.time()
+    session.open("zorblatt")
+    session.wait_js("return Module.screenTextLog.some(function (e) {"
+                    "  return e.news && e.news.join(' ').indexOf('Nothing here is urgent.') >= 0; })", "the menu",
+                    timeout=90)
     time.sleep(SPOKEN_WITHIN_S)
+    spoken = said_between(session.speech, start, time.time())
+    transcript.append(("the menu: its title, then the menu", spoken))
+    expect_in_order_once(spoken, ["ZORBLATT MAIN MENU", "Nine entries. Choose one wisely.",
+                                  "b quizzard the quiz: 20 questions", "Nothing here is urgent."], "the menu")
+    if any("Selected:" in s for s in spoken):
+        raise Failed("the title or the menu marked a choice; Orca said:\n  " + "\n  ".join(spoken))
+    step(session, transcript, "the menu: b, the quiz", 1, lambda: session.press("b"),
+         ["QUIZZARD TEST", "Press <ESC> to quit, any other key to begin."], absent=["MAIN MENU"],
+         showing="any other key to begin.")
     answers = ["A. R E L I F E", "B. R E L E E F", "C. R E L E I F", "D. No more ZORBLATT!"]
-    step(session, transcript, "the quiz: Enter at its title", 1, lambda: session.press("Return"),
+    step(session, transcript, "the quiz: Enter at its title", 2, lambda: session.press("Return"),
          ["Question # 1", "How do you spell relief?"] + answers)
-    step(session, transcript, "the quiz: A, a wrong answer", 2, lambda: session.press("a"),
+    step(session, transcript, "the quiz: A, a wrong answer", 3, lambda: session.press("a"),
          ["WRONG", "The correct answer is: D"], absent=["NO MOre", "How do you spell relief?"],
          showing="<Space Bar> to continue")
-    step(session, transcript, "the quiz: Space, the second question", 3, lambda: session.press("space"),
+    step(session, transcript, "the quiz: Space, the second question", 4, lambda: session.press("space"),
          ["Question # 2", "Is that your nose, or are you eating a banana?", "A. Your nose", "B. A banana",
           "C. Go fly a kite!"])
-    step(session, transcript, "the quiz: D, the right answer", 4, lambda: session.press("d"),
+    step(session, transcript, "the quiz: D, the right answer", 5, lambda: session.press("d"),
          ["The correct answer is: D"], absent=["WRONG"], showing="<Space Bar> to continue")
 
 
