@@ -95,11 +95,11 @@ TEST_F(Pane, AdventureWritesItsTextAsCharacters) {
 
 TEST_F(Pane, MenuIsDrawnInBlocks) {
     start("./zorblatt");
-    // The main menu after the title: its pictures in half blocks in the
-    // menu's colours, the text it writes as characters.
+    // The main menu after the title: its pictures in blocks and lines in
+    // the menu's colours, the text it writes as characters.
     ASSERT_TRUE(wait_for_text("idiot", 60)) << screen();
     const std::string all = colours();
-    EXPECT_NE(all.find("\xe2\x96\x80"), std::string::npos);      // half blocks
+    EXPECT_NE(all.find("\xe2\x96\x80"), std::string::npos);      // the title bar's edge, ▀
     EXPECT_NE(all.find("48;2;255;85;85m"), std::string::npos);   // light red
     EXPECT_NE(all.find("38;2;85;255;255m"), std::string::npos);  // light cyan
     // The title bar is the picture's red; the title on it, drawn twice the

@@ -175,7 +175,7 @@ void compose_blocks(const std::vector<std::uint8_t>& px, int width, int border, 
 }
 
 // Line and block characters drawn across more than one terminal cell would
-// leave gaps in the lines: scaled up, they stay pixels (half blocks).
+// leave gaps in the lines: scaled up, they stay pixels (lines and blocks).
 bool as_character(int code, const Layout& l) {
     if (l.cell_w == 1 && l.cell_h == 1) return true;
     return code != '_' && (code < 176 || code > 223);
@@ -186,7 +186,7 @@ bool as_character(int code, const Layout& l) {
 // begins (scaled up, a run takes fewer cells than its picture did, so it
 // reads as words, not as letters spaced out); in the terminal row of its text
 // row nearest its top. The rest of the picture, without the text's
-// pixels, is drawn in half blocks.
+// pixels, is drawn in lines and blocks.
 // The box a run of text was drawn in (its ground's colour round it, at most
 // a few pixels beyond it on every side) goes with the text: the characters
 // show in their box's colour, the rest of it in the colour around the box.
