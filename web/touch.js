@@ -16,61 +16,17 @@
 (function () {
   "use strict";
 
-  const CSS = [
-    // The phone's page: the screen, a line for messages, the keys, the page's
-    // buttons; nothing scrolls, a double tap does not zoom.
-    "body.zb-touch { box-sizing: border-box; height: 100vh; height: 100dvh; overflow: hidden; display: grid;",
-    "  grid-template-columns: 100%; grid-template-rows: auto auto 1fr auto;",
-    "  grid-template-areas: 'screen' 'message' 'keys' 'bar';",
-    "  padding: env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left);",
-    "  touch-action: manipulation; -webkit-user-select: none; user-select: none; -webkit-touch-callout: none;",
-    "  -webkit-tap-highlight-color: transparent; }",
-    "html { touch-action: manipulation; }",
-    "body.zb-touch #screen-box { grid-area: screen; margin: 0 auto; }",
-    "body.zb-touch #message { grid-area: message; }",
-    "body.zb-touch #keys { grid-area: keys; overflow-y: auto; min-height: 0; }",
-    "body.zb-touch #bar { grid-area: bar; flex-wrap: wrap; }",
-    "@media (orientation: landscape) { body.zb-touch { grid-template-columns: auto 1fr; grid-template-rows: auto auto 1fr;",
-    "  grid-template-areas: 'screen bar' 'screen message' 'screen keys'; }",
-    "  body.zb-touch #screen-box { align-self: center; } }",
-    // Full screen by CSS: the page fills the viewport, its buttons give way to
-    // the one that leaves.
-    "body.zb-full #bar > :not(#fullscreen) { display: none; }",
-    "body.zb-full:not(.zb-touch) #screen-box { position: fixed; inset: 0; z-index: 1; }",
-    "body.zb-full:not(.zb-touch) #bar { position: fixed; top: 0; right: 0; z-index: 2; }",
-    // Embedded: the screen alone, behind its cover until the first tap or key.
-    "body.zb-embed:not(.zb-touch) { overflow: hidden; }",
-    "body.zb-embed #bar { display: none; }",
-    "#cover { position: fixed; inset: 0; z-index: 3; width: 100%; border: 0; background: rgba(0,0,0,.6); color: #fff;",
-    "  font: inherit; font-size: 18px; cursor: pointer; }",
-    "#type { position: fixed; top: 0; left: 0; width: 1px; height: 1px; opacity: 0; border: 0; padding: 0;",
-    "  font-size: 16px; }",
-    ".zb-row { display: flex; gap: 6px; margin: 6px; }",
-    ".zb-key { flex: 1 1 0; min-width: 0; min-height: 44px; padding: 0 2px; font: inherit; font-size: 15px;",
-    "  background: #222; color: #ddd; border: 1px solid #555; border-radius: 6px; touch-action: none; }",
-    ".zb-key:active { background: #444; }",
-    ".zb-key[aria-pressed=true] { background: #264; border-color: #5f5; color: #fff; }",
-    ".zb-control { background: #1a1a2a; }",
-    ".zb-gap { flex: 1 1 0; }",
-    ".zb-pad, .zb-grid { max-width: 330px; margin: 0 auto; }",
-    ".zb-pad .zb-key { min-height: 56px; }",
-    "@media (orientation: portrait) { .zb-key { min-height: 56px; font-size: 17px; } .zb-pad .zb-key { min-height: 68px; } }",
-  ].join("\n");
-
   const Module = window.Module;
   if (!Module || !Module.screen) return;
-  const query = new URLSearchParams(window.location.search);
-  const asked = query.get("keys");
-  const options = { embed: query.has("embed") };
-  options.touch = query.get("run") !== "headless" &&
-    (asked === "touch" || (asked !== "none" && !options.embed && window.matchMedia("(pointer: coarse)").matches));
+  // The page chose its layout before it was laid out (index.html).
+  const html = document.documentElement;
+  const options = { embed: html.classList.contains("zb-embed"), touch: html.classList.contains("zb-touch") };
   function byId(id) { return document.getElementById(id); }
   const el = { keys: byId("keys"), input: byId("type"), cover: byId("cover") };
+  const largeView = byId("large-text");
+  let large = false;  // the large text shown over the picture
   const body = document.body;
   const screen = Module.screen;
-  const style = document.createElement("style");
-  style.textContent = CSS;
-  document.head.appendChild(style);
 
   const logic = Module.touchLogic;
 
@@ -252,9 +208,8 @@
 
   const keyArea = el.keys;
   let layout = logic.parseLayout("");
-  let bar = null, panel = null, moreButton = null;
+  let bar = null, panel = null, moreButton = null, largeButton = null, note = null;
   if (options.touch && keyArea) {
-    body.classList.add("zb-touch");
     const top = row(keyArea, [], "zb-top");
     ["Ctrl", "Alt", "Shift"].forEach(function (m) {
       const b = control(m, m + " (held for the next key)", function () { toggleLatch(m); }, "pressed");
@@ -263,11 +218,20 @@
     });
     moreButton = control("All keys", "All keys", function () { showPanel(panel.hidden); }, "expanded");
     top.appendChild(moreButton);
+    largeButton = control("Large text", "Large text", function () { showLarge(!large); }, "pressed");
+    largeButton.hidden = true;
+    top.appendChild(largeButton);
     bar = document.createElement("div");
     bar.className = "zb-bar";
     panel = document.createElement("div");
     panel.className = "zb-all";
     panel.hidden = true;
+    // Where the panel is taller than its room, it scrolls, and says so.
+    note = document.createElement("p");
+    note.className = "zb-note";
+    note.textContent = "Every PC key: scroll for more.";
+    note.hidden = true;
+    panel.appendChild(note);
     allKeys(panel);
     keyArea.appendChild(bar);
     keyArea.appendChild(panel);
@@ -279,6 +243,59 @@
     bar.hidden = on;
     moreButton.setAttribute("aria-expanded", on ? "true" : "false");
     moreButton.textContent = on ? "Program keys" : "All keys";
+    note.hidden = !on || keyArea.scrollHeight <= keyArea.clientHeight + 1;
+    if (on) keyArea.scrollTop = 0;
+  }
+
+  // ---- large text: where a character of the screen would be too narrow to
+  // read, the screen's rows (the text the screen reader rows hold) over the
+  // picture in letters a phone can read, following the screen; one tap back.
+
+  function columns() { return screen.canvas.width / 8; }
+  function offerLarge() {
+    if (!largeButton || !largeView) return;
+    const width = screen.canvas.getBoundingClientRect().width;
+    const offered = width > 0 && logic.fits(window.innerWidth, window.innerHeight, width, columns()).largeText;
+    largeButton.hidden = !offered;
+    if (!offered && large) showLarge(false);
+  }
+  function showLarge(on) {
+    large = on;
+    html.classList.toggle("zb-large", on);
+    largeButton.setAttribute("aria-pressed", on ? "true" : "false");
+    if (on) followRows();
+  }
+  // The rows as the screen reader rows hold them; the view kept at the last
+  // row with text on it (where a prompt waits).
+  function followRows() {
+    if (!large || !screen.text) return;
+    const rows = Array.from(screen.text.children).map(function (r) { return r.textContent.replace(/\s+$/, ""); });
+    while (rows.length && !rows[rows.length - 1]) rows.pop();
+    largeView.replaceChildren.apply(largeView, rows.map(function (text) {
+      const line = document.createElement("div");
+      line.textContent = text;
+      return line;
+    }));
+    const last = largeView.lastElementChild;
+    if (last) largeView.scrollTop = Math.max(0, last.offsetTop + last.offsetHeight - largeView.clientHeight);
+  }
+  if (options.touch && largeView && screen.text) {
+    new MutationObserver(function () {
+      offerLarge();
+      followRows();
+    }).observe(screen.text, { subtree: true, childList: true, characterData: true });
+    window.addEventListener("resize", offerLarge);
+    // A new display mode (40 or 80 columns) is a new width of the canvas.
+    let shownWidth = 0;
+    const frame = Module.onFrame;
+    Module.onFrame = function () {
+      if (screen.canvas.width !== shownWidth) {
+        shownWidth = screen.canvas.width;
+        offerLarge();
+      }
+      if (frame) frame();
+    };
+    largeView.addEventListener("click", function () { if (layout.typing) focusInput(); });
   }
   // The keys of the program that starts, from the layout its module gives.
   function fitBar(name, text) {
@@ -289,6 +306,7 @@
     layout.groups.forEach(function (g) { group(bar, g); });
     bar.setAttribute("aria-label", "Keys for " + (name || "the program"));
     showPanel(false);
+    offerLarge();
   }
 
   // Each program start tells the page its name and its keys' layout.
@@ -309,23 +327,21 @@
 
   // ---- layout
 
-  if (options.touch || options.embed) {
-    // The room the box may fill, at any scale, inside the safe area: the
-    // whole frame when embedded; on a phone held upright the width (at most
-    // 60 % of the height), held sideways the height (at most 62 % of the
-    // width, the keys beside it).
+  if (options.touch) {
+    // The page's CSS sizes the screen (index.html); the page with its keys
+    // goes to full screen, not the screen alone.
+    screen.sized = true;
+    screen.full = document.documentElement;
+  } else if (options.embed) {
+    // The whole frame, inside the safe area, at any scale.
     screen.fit = function () {
       const cs = getComputedStyle(body);
-      let w = document.documentElement.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
-      let h = window.innerHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
-      w = Math.max(w, 64);
-      h = Math.max(h, 48);
-      if (!options.touch) return { width: w, height: h };
-      if (w <= h) return { width: w, height: Math.min(w * 0.75, h * 0.6) };
-      return { width: Math.min(h * 4 / 3, w * 0.62), height: h };
+      const w = document.documentElement.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+      const h = window.innerHeight - parseFloat(cs.paddingTop) - parseFloat(cs.paddingBottom);
+      return { width: Math.max(w, 64), height: Math.max(h, 48) };
     };
-    // The page with its keys in full screen, not the screen alone.
-    if (options.touch) screen.full = document.documentElement;
+  }
+  if (options.touch || options.embed) {
     window.addEventListener("orientationchange", function () { if (Module.pageKeys) Module.pageKeys.layout(); });
   }
 
@@ -333,7 +349,6 @@
   // tap, click or key (the frame then has the keyboard, the page its sound).
 
   if (options.embed) {
-    body.classList.add("zb-embed");
     const cover = el.cover;
     cover.hidden = false;
     const start = function (e) {

@@ -34,6 +34,7 @@ import urllib.parse
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The page's processor time, measured as scripts/measure-web measures it.
@@ -633,6 +634,25 @@ class Page(Browser):
         self.press("Enter", "Enter", 13)
         self.wait_for("return document.getElementById('mute').getAttribute('aria-pressed') === 'true'", "muted")
         self.assertEqual(self.driver.execute_script("return Module.keysGiven.length"), given)
+        # A button pressed with the keyboard keeps the focus; Tab goes on to the next.
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "mute")
+        self.press("Tab", "Tab", 9)
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "fullscreen")
+
+    def test_a_click_on_a_page_button_gives_the_keys_back_to_the_screen(self):
+        self.open_live("tintomat")
+        for button in ("mute", "fullscreen", "mute"):
+            with self.subTest(button=button):
+                given = self.driver.execute_script("return Module.keysGiven.length")
+                was = self.driver.execute_script("return document.getElementById('mute').getAttribute('aria-pressed')")
+                self.driver.find_element(By.ID, button).click()  # a real mouse click
+                self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "screen")
+                self.type_script("x")
+                self.wait_for("return Module.keysGiven.length > %d" % given, "the key after a click on " + button)
+                if button == "mute":  # the click acted, and the key after it did not act again
+                    self.assertNotEqual(self.driver.execute_script(
+                        "return document.getElementById('mute').getAttribute('aria-pressed')"), was)
+                self.driver.execute_script("if (document.fullscreenElement) document.exitFullscreen();")
 
     def test_axe_finds_no_violation(self):
         with open(AXE, encoding="utf-8") as f:
@@ -929,7 +949,99 @@ class Phone(Browser):
         time.sleep(0.5)
         self.assertEqual(self.layout()["scale"], 1)
 
-    def test_the_page_without_its_touch_keys_fits_the_phone_too(self):
+    # Phones and tablets, upright and on their side (all at 3 device pixels a CSS pixel).
+    SIZES = ((360, 640), (390, 844), (412, 915), (844, 390), (640, 360), (768, 1024), (1024, 768))
+
+    FINGER_CHECK = """
+        const problems = [], keys = document.getElementById('keys');
+        const box = document.getElementById('screen-box').getBoundingClientRect();
+        const shown = [...document.querySelectorAll('#keys button, #bar button, #bar a')]
+          .filter(b => b.getClientRects().length);
+        for (const b of shown) {
+          b.scrollIntoView({block: 'nearest'});  // within the key area, where it scrolls
+          const r = b.getBoundingClientRect(), name = b.getAttribute('aria-label') || b.textContent;
+          const say = (what) => problems.push(name + ': ' + what);
+          if (r.width < 44 || r.height < 44) say(r.width.toFixed(1) + 'x' + r.height.toFixed(1));
+          if (b.scrollWidth > b.clientWidth + 1) say('label cut');
+          if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) say('outside the viewport');
+          if (r.left < box.right && r.right > box.left && r.top < box.bottom && r.bottom > box.top) say('over the screen');
+          const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+          if (!hit || !b.contains(hit)) say('under ' + (hit ? hit.id || hit.className || hit.tagName : 'nothing'));
+        }
+        keys.scrollTop = 0;
+        const note = document.querySelector('.zb-note');
+        if (keys.scrollHeight > keys.clientHeight + 1 && !(note && note.getClientRects().length && arguments[0]))
+          problems.push('the keys scroll, and nothing says so');
+        return problems;"""
+
+    def test_every_key_fits_a_finger_on_every_size(self):
+        # Every shown key and page button at least 44x44 CSS px, its label
+        # whole, on the viewport (scrolled to, in a key area that says it
+        # scrolls), under nothing and off the screen, for every program's keys
+        # and for all keys; the program's own keys all in view at once.
+        for width, height in self.SIZES:
+            self.emulate(width, height)
+            for program in ("zorblatt", "quizzard", "mazelock", "glittrix", "tintomat", "eraser"):
+                with self.subTest(size="%dx%d" % (width, height), program=program):
+                    self.open(program=program, mute="")
+                    self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                    self.assertEqual(self.driver.execute_script(self.FINGER_CHECK, False), [])
+                    self.tap("All keys")
+                    self.assertEqual(self.driver.execute_script(self.FINGER_CHECK, True), [])
+
+    def test_nothing_moves_once_the_page_is_laid_out(self):
+        # The touch layout comes from the page's CSS before the module loads,
+        # and the screen's box has its size before the first frame: the
+        # browser counts no layout shift from the start to a settled screen.
+        for width, height in ((412, 915), (844, 390)):
+            with self.subTest(size="%dx%d" % (width, height)):
+                self.emulate(width, height)
+                self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                    window.zbShifts = [];
+                    new PerformanceObserver((list) => {
+                      for (const e of list.getEntries()) if (!e.hadRecentInput) zbShifts.push(e.value);
+                    }).observe({type: 'layout-shift', buffered: true});"""})
+                self.open(program="glittrix", mute="")
+                self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                time.sleep(1)
+                self.assertEqual(self.driver.execute_script("return zbShifts"), [])
+
+    def test_large_text_where_a_character_is_too_narrow(self):
+        self.emulate(360, 640)
+        # The menu's 40 columns are 9 CSS px a character: no large text.
+        self.open(program="zorblatt", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.assertIsNone(self.driver.execute_script(
+            "return [...document.querySelectorAll('#keys button')].find(b => b.textContent === 'Large text' && b.offsetParent) || null"))
+        # The adventure's 80 are 4 px: large text, its rows the screen reader's, legible, following the screen.
+        self.open(program="glittrix", mute="")
+        self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+        self.tap("Large text")
+        view = """const v = document.getElementById('large-text'); if (!v.offsetParent) return null;
+            const rows = [...document.querySelectorAll('#screen-text li')].map(e => e.textContent.trimEnd());
+            while (rows.length && !rows[rows.length - 1]) rows.pop();
+            const lines = [...v.children].map(e => e.textContent);
+            const probe = document.createElement('span'); probe.textContent = 'M'.repeat(10);
+            v.appendChild(probe); const charWidth = probe.getBoundingClientRect().width / 10; probe.remove();
+            return {lines, rows, charWidth};"""
+        got = self.wait_for("const got = (function () {" + view + "})();"
+                            "return got && got.lines.join(' ').indexOf('Press any key to start.') >= 0 ? got : null",
+                            "the title in large text")
+        self.assertEqual(got["lines"], got["rows"])
+        self.assertGreaterEqual(got["charWidth"], 7, got)
+        # A tap on the large text brings up the keyboard; what the program
+        # then shows, the large text shows.
+        x, y = self.driver.execute_script(
+            "const r = document.getElementById('large-text').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];")
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd")
+        self.type("x")
+        self.wait_for("return (function () {" + view + "})().lines.join(' ').indexOf('You are in a cave') >= 0",
+                      "the large text following the screen")
+        # One tap back to the picture.
+        self.tap("Large text")
+        self.assertIsNone(self.driver.execute_script("return document.getElementById('large-text').offsetParent"))
+
         for width, height in ((390, 844), (844, 390)):
             with self.subTest(size="%dx%d" % (width, height)):
                 self.emulate(width, height)

@@ -9,8 +9,9 @@
 // 1 fits), inside a box of the
 // border colour 704m x 528m (all of the screen in full screen), as the
 // window does. A page with a layout of its own adds fit(), the area in CSS
-// pixels that the box may fill at any scale, and full, the element to put in
-// full screen.
+// pixels that the box may fill at any scale, or sized (true: the page's CSS
+// sizes the box and the canvas itself), and full, the element to put in full
+// screen.
 //
 // The monitor look (Ctrl+F9, ?look=monitor, kept in localStorage) draws the
 // picture through the shared shader in WebGL 2 (WebGL 1 where 2 is missing)
@@ -189,8 +190,17 @@ mergeInto(LibraryManager.library, {
       const area = s.fit ? s.fit() : null;
       const full = document.fullscreenElement === s.box || ZB.cssFull;
       let w, h, m;
-      if (area) {
-        // The page's own layout (a phone's): the box fills the area it is
+      if (s.sized && document.fullscreenElement !== s.box) {
+        // The page lays the box out itself, by CSS, before the module
+        // loads (the box and the canvas in it have their size before the
+        // first frame), in full screen by CSS too: the scale is the box's.
+        s.box.style.width = s.box.style.height = s.canvas.style.width = s.canvas.style.height = "";
+        m = s.box.getBoundingClientRect().width * ratio / 704;
+        s.canvas.style.imageRendering = m < 1 ? "auto" : "";
+        ZB.placeGl();
+        return;
+      } else if (area) {
+        // The page's own layout (embedded): the box fills the area it is
         // given as far as 4:3 allows, at any scale.
         m = Math.min(area.width * ratio / 704, area.height * ratio / 528);
         s.box.style.width = (704 * m / ratio) + "px";
@@ -231,7 +241,7 @@ mergeInto(LibraryManager.library, {
         ZB.cssFull = !ZB.cssFull;
         document.body.classList.toggle("zb-full", ZB.cssFull);
         if (s.fullscreen) {
-          s.fullscreen.textContent = ZB.cssFull ? "Leave full screen" : "Full screen (Alt+Enter)";
+          ZB.label(s.fullscreen, ZB.cssFull ? "Leave full screen" : "Full screen", ZB.cssFull ? "" : " (Alt+Enter)");
           s.fullscreen.setAttribute("aria-pressed", ZB.cssFull ? "true" : "false");
         }
         ZB.layout();
@@ -419,10 +429,18 @@ mergeInto(LibraryManager.library, {
       if (Module.onFrame) Module.onFrame();
     },
 
+    // A button's words, and its keyboard key in a part the touch layout hides.
+    label: function (button, text, hint) {
+      const part = document.createElement("span");
+      part.className = "zb-hint";
+      part.textContent = hint;
+      button.replaceChildren(text, part);
+    },
+
     showMuted: function () {
       const b = ZB.screen && ZB.screen.mute;
       if (b) {
-        b.textContent = ZB.muted ? "Sound off (F12)" : "Sound on (F12)";
+        ZB.label(b, ZB.muted ? "Sound off" : "Sound on", " (F12)");
         b.setAttribute("aria-pressed", ZB.muted ? "true" : "false");
       }
     },
