@@ -51,6 +51,13 @@ WALKS = [
     ("zorblatt", "web/tests/road.keys", "follow"),                   # menu, quiz, menu, out
 ]
 
+# Every layout shift the browser counts (none made by input), in window.zbShifts.
+SHIFTS_SEEN = """
+    window.zbShifts = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (!e.hadRecentInput) zbShifts.push(e.value);
+    }).observe({type: 'layout-shift', buffered: true});"""
+
 SITE = os.path.join(ROOT, "build-web", "web", "site")
 DISK = os.path.join(ROOT, "build", "disk")
 AXE = os.path.join(ROOT, "web", "tests", "node_modules", "axe-core", "axe.min.js")
@@ -639,6 +646,21 @@ class Page(Browser):
         self.press("Tab", "Tab", 9)
         self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "fullscreen")
 
+    def test_nothing_moves_once_the_page_is_laid_out(self):
+        # The page's CSS gives the screen's box its size before the module
+        # sizes it for the window: in most windows (this one a laptop's) the same.
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SHIFTS_SEEN})
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 1350, "height": 940, "deviceScaleFactor": 1, "mobile": False})
+        try:
+            self.open(program="glittrix", mute="")
+            self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+            time.sleep(1)
+            self.assertEqual(self.driver.execute_script("return zbShifts"), [])
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
     def test_a_click_on_a_page_button_gives_the_keys_back_to_the_screen(self):
         self.open_live("tintomat")
         for button in ("mute", "fullscreen", "mute"):
@@ -996,15 +1018,15 @@ class Phone(Browser):
         for width, height in ((412, 915), (844, 390)):
             with self.subTest(size="%dx%d" % (width, height)):
                 self.emulate(width, height)
-                self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
-                    window.zbShifts = [];
-                    new PerformanceObserver((list) => {
-                      for (const e of list.getEntries()) if (!e.hadRecentInput) zbShifts.push(e.value);
-                    }).observe({type: 'layout-shift', buffered: true});"""})
-                self.open(program="glittrix", mute="")
-                self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
-                time.sleep(1)
-                self.assertEqual(self.driver.execute_script("return zbShifts"), [])
+                added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SHIFTS_SEEN})
+                try:
+                    self.open(program="glittrix", mute="")
+                    self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                    time.sleep(1)
+                    self.assertEqual(self.driver.execute_script("return zbShifts"), [])
+                finally:
+                    self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                {"identifier": added["identifier"]})
 
     def test_large_text_where_a_character_is_too_narrow(self):
         self.emulate(360, 640)
