@@ -647,16 +647,23 @@ class Page(Browser):
         self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "fullscreen")
 
     def test_nothing_moves_once_the_page_is_laid_out(self):
-        # The page's CSS gives the screen's box its size before the module
-        # sizes it for the window: in most windows (this one a laptop's) the same.
+        # The page gives the screen's box its size before the module sizes
+        # it for the window, the same size: in a laptop's window, a smaller
+        # one and one where the screen is twice its size, no layout shift.
         added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SHIFTS_SEEN})
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": 1350, "height": 940, "deviceScaleFactor": 1, "mobile": False})
         try:
-            self.open(program="glittrix", mute="")
-            self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
-            time.sleep(1)
-            self.assertEqual(self.driver.execute_script("return zbShifts"), [])
+            for width, height, scale in ((1350, 940, 1), (1280, 800, 1), (1600, 1300, 2)):
+                with self.subTest(size="%dx%d" % (width, height)):
+                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                    self.open(program="glittrix", mute="")
+                    self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
+                    time.sleep(1)
+                    self.assertEqual(self.driver.execute_script("return zbShifts"), [])
+                    box = self.driver.execute_script(
+                        "const r = document.getElementById('screen-box').getBoundingClientRect();"
+                        "return [r.width * devicePixelRatio, r.height * devicePixelRatio]")
+                    self.assertEqual(box, [704 * scale, 528 * scale])
         finally:
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
             self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
@@ -1533,7 +1540,8 @@ def main():
     if not os.path.exists(AXE):
         sys.exit("no %s: scripts/setup.sh installs it" % AXE)
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
-    failed = len(result.failures) + len(result.errors)
+    # A test with failing subtests counts once.
+    failed = len({getattr(t, "test_case", t).id() for t, _ in result.failures + result.errors})
     for test, why in result.skipped:
         print("skipped: %s: %s" % (test.id().split(".", 1)[-1], why))
     print("%d passed, %d failed, %d skipped" % (result.testsRun - failed - len(result.skipped), failed,
