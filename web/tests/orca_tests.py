@@ -182,11 +182,21 @@ class Session:
         config = write_speech_settings(self.work)
         self.start("speech-dispatcher", ["speech-dispatcher", "-s", "-t", "0", "-C", config, "-L",
                                          os.path.join(self.work, "run")])
-        time.sleep(0.5)
+        # Orca speaks only through a speech-dispatcher that already listens.
+        socket = os.path.join(self.work, "run", "speech-dispatcher", "speechd.sock")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket) and time.monotonic() < deadline:
+            time.sleep(0.1)
         prefs = write_orca_settings(self.work)
-        self.start("orca", ["orca", "--replace", "-u", prefs, "--debug-file", os.path.join(self.work, "orca-debug.out")])
-        if self.speech.wait_for("Screen reader on", timeout=30) is None:
-            skip("Orca did not start (no \"Screen reader on\" spoken; see orca.log)")
+        # A loaded machine can keep Orca's start from being heard: one more try.
+        for attempt in range(2):
+            orca = self.start("orca", ["orca", "--replace", "-u", prefs, "--debug-file",
+                                       os.path.join(self.work, "orca-debug-%d.out" % attempt)])
+            if self.speech.wait_for("Screen reader on", timeout=45) is not None:
+                return
+            orca.terminate()
+            orca.wait(timeout=10)
+        skip("Orca did not start (no \"Screen reader on\" spoken; see orca.log)")
 
     def start_browser(self):
         from selenium import webdriver
@@ -257,6 +267,14 @@ class Session:
         for k in keys:
             subprocess.run(["xdotool", "key", "--delay", "60", k], check=True, timeout=30)
             time.sleep(0.08)
+
+    def chord(self, modifier, key):
+        """A key pressed while a modifier is held, as a person holds it."""
+        subprocess.run(["xdotool", "keydown", modifier], check=True, timeout=30)
+        time.sleep(0.15)
+        subprocess.run(["xdotool", "key", key], check=True, timeout=30)
+        time.sleep(0.15)
+        subprocess.run(["xdotool", "keyup", modifier], check=True, timeout=30)
 
     def type_text(self, text):
         subprocess.run(["xdotool", "type", "--delay", "90", text], check=True, timeout=30)
@@ -376,11 +394,12 @@ def play_adventure(session, transcript):
     if session.driver.current_url != session.url:
         raise Failed("a page link was followed: the page is now " + session.driver.current_url)
     # Browse mode: the rows are a list, walked line by line.
-    browse(session, transcript, "Insert+A: browse mode", ["Insert+a"], ["Browse mode"])
-    browse(session, transcript, "L: the next list", ["l"], ["List with 25 items"])
+    browse(session, transcript, "Insert+A: browse mode", lambda: session.chord("Insert", "a"), ["Browse mode"])
+    browse(session, transcript, "L: the next list", lambda: session.press("l"), ["List with 25 items"])
     rows = [r.strip() for r in session.driver.execute_script(
         "return Array.from(document.querySelectorAll('#screen-text li'), function (r) { return r.textContent; })")]
-    spoken = browse(session, transcript, "Down, Down, Down: the rows one by one", ["Down", "Down", "Down"], [])
+    spoken = browse(session, transcript, "Down, Down, Down: the rows one by one",
+                    lambda: session.press("Down", "Down", "Down"), [])
     said_rows = [" ".join(r.split()) for r in rows[1:4]]
     for row in said_rows:
         if row and not any(row in " ".join(s.split()) for s in spoken):
@@ -390,11 +409,16 @@ def play_adventure(session, transcript):
         raise Failed("browse mode's keys reached the program: %d keys given" % given)
 
 
-def browse(session, transcript, what, keys, expected):
-    """Keys to Orca itself: what it says within SPOKEN_WITHIN_S of them."""
+def browse(session, transcript, what, do, expected):
+    """Keys to Orca itself: what it says after them (what is expected, or
+    all it says in SPOKEN_WITHIN_S; a few seconds at most)."""
     start = time.time()
-    session.press(*keys)
+    do()
+    deadline = time.time() + 5
     time.sleep(SPOKEN_WITHIN_S)
+    while time.time() < deadline and not all(w in "\n".join(said_between(session.speech, start, time.time()))
+                                             for w in expected):
+        time.sleep(0.1)
     spoken = said_between(session.speech, start, time.time())
     transcript.append(("the adventure: " + what, spoken))
     text = "\n".join(spoken)
