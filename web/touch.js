@@ -219,7 +219,9 @@
     moreButton = control("All keys", "All keys", function () { showPanel(panel.hidden); }, "expanded");
     top.appendChild(moreButton);
     largeButton = control("Large text", "Large text", function () { showLarge(!large); }, "pressed");
-    largeButton.hidden = true;
+    // Its place kept while it is not offered, so that the keys beside it
+    // stay put when it comes.
+    largeButton.style.visibility = "hidden";
     top.appendChild(largeButton);
     bar = document.createElement("div");
     bar.className = "zb-bar";
@@ -256,7 +258,7 @@
     if (!largeButton || !largeView) return;
     const width = screen.canvas.getBoundingClientRect().width;
     const offered = width > 0 && logic.fits(window.innerWidth, window.innerHeight, width, columns()).largeText;
-    largeButton.hidden = !offered;
+    largeButton.style.visibility = offered ? "" : "hidden";
     if (!offered && large) showLarge(false);
   }
   function showLarge(on) {

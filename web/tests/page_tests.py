@@ -985,7 +985,7 @@ class Phone(Browser):
         const problems = [], keys = document.getElementById('keys');
         const box = document.getElementById('screen-box').getBoundingClientRect();
         const shown = [...document.querySelectorAll('#keys button, #bar button, #bar a')]
-          .filter(b => b.getClientRects().length);
+          .filter(b => b.getClientRects().length && getComputedStyle(b).visibility !== 'hidden');
         for (const b of shown) {
           b.scrollIntoView({block: 'nearest'});  // within the key area, where it scrolls
           const r = b.getBoundingClientRect(), name = b.getAttribute('aria-label') || b.textContent;
@@ -1021,13 +1021,15 @@ class Phone(Browser):
     def test_nothing_moves_once_the_page_is_laid_out(self):
         # The touch layout comes from the page's CSS before the module loads,
         # and the screen's box has its size before the first frame: the
-        # browser counts no layout shift from the start to a settled screen.
-        for width, height in ((412, 915), (844, 390)):
+        # browser counts no layout shift from the start to a settled screen,
+        # nor when the menu's title offers its large text.
+        for width, height, query in ((412, 915, {"program": "glittrix", "mute": ""}), (844, 390, {"program": "glittrix"}),
+                                     (412, 823, {})):
             with self.subTest(size="%dx%d" % (width, height)):
                 self.emulate(width, height)
                 added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SHIFTS_SEEN})
                 try:
-                    self.open(program="glittrix", mute="")
+                    self.open(**query)
                     self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
                     time.sleep(1)
                     self.assertEqual(self.driver.execute_script("return zbShifts"), [])
@@ -1041,7 +1043,8 @@ class Phone(Browser):
         self.open(program="zorblatt", mute="")
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
         self.assertIsNone(self.driver.execute_script(
-            "return [...document.querySelectorAll('#keys button')].find(b => b.textContent === 'Large text' && b.offsetParent) || null"))
+            "return [...document.querySelectorAll('#keys button')].find(b => b.textContent === 'Large text' &&"
+            " getComputedStyle(b).visibility !== 'hidden') || null"))
         # The adventure's 80 are 4 px: large text, its rows the screen reader's, legible, following the screen.
         self.open(program="glittrix", mute="")
         self.wait_for("return window.zorblattFirstFrame !== undefined", "its first frame")
