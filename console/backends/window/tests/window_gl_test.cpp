@@ -26,7 +26,7 @@ class MonitorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server_.start(2200, 1700)) GTEST_SKIP() << "no Xvfb to run an X server";
-        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);  // this server, or a failure: no other driver instead
         ::unsetenv("SDL_OPENGL_LIBRARY");
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);

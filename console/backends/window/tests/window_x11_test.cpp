@@ -2,11 +2,10 @@
 // manager): full screen covers the screen, and the window comes back to its
 // size. Read from the server's own frame buffer.
 #include "window_backend_sdl.h"
+#include "xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,32 +26,13 @@ protected:
     void SetUp() override {
         fbdir_ = fs::temp_directory_path() / ("zorblatt-xvfb-" + std::to_string(::getpid()));
         fs::create_directories(fbdir_);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-fbdir", fbdir_.c_str(),
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char buf[16] = {};
-        const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-        ::close(fds[0]);
-        if (n <= 0) GTEST_SKIP() << "no Xvfb to run an X server";
-        ::setenv("DISPLAY",
-                 (":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n' ? 1 : 0)))).c_str(), 1);
-        ::unsetenv("SDL_VIDEODRIVER");
+        if (!server_.start(1024, 768, fbdir_.string())) GTEST_SKIP() << "no Xvfb to run an X server";
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);  // this server, or a failure: no other driver instead
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override {
         backend_.reset();
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
+        server_.stop();
         std::error_code ec;
         fs::remove_all(fbdir_, ec);
     }
@@ -95,7 +75,7 @@ protected:
     }
 
     fs::path fbdir_;
-    pid_t server_ = -1;
+    Xvfb server_;
     std::unique_ptr<WindowBackend> backend_;
 };
 
