@@ -27,6 +27,8 @@ import tempfile
 import threading
 import time
 
+import xvfb as xvfb_server
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SITE = os.path.join(ROOT, "build-web", "web", "site")
 TOOLS = ["orca", "Xvfb", "dbus-run-session", "speech-dispatcher", "xdotool", "/usr/bin/chromium",
@@ -56,24 +58,18 @@ def outer(args):
         return 1
     work = tempfile.mkdtemp(prefix="zorblatt-orca-")
     try:
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"], pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = os.read(read_fd, 64).decode().strip()
-        os.close(read_fd)
-        if not number:
-            xvfb.kill()
+        started = xvfb_server.start("1280x1024x24")
+        if not started:
             skip("Xvfb did not start")
+        xvfb, display = started
         try:
-            env = session_environment(work, ":" + number)
+            env = session_environment(work, display)
             inner_args = ["/usr/bin/python3", os.path.abspath(__file__), "--inner", "--site", args.site, "--work", work]
             if args.transcript:
                 inner_args += ["--transcript", os.path.abspath(args.transcript)]
             return subprocess.run(["dbus-run-session", "--"] + inner_args, env=env, timeout=600).returncode
         finally:
-            xvfb.terminate()
-            xvfb.wait()
+            xvfb_server.stop(xvfb)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -36,6 +36,8 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
+import xvfb as xvfb_server
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The page's processor time, measured as scripts/measure-web measures it.
 measure_web = importlib.machinery.SourceFileLoader("measure_web", os.path.join(ROOT, "scripts", "measure-web")).load_module()
@@ -1391,11 +1393,13 @@ class OtherBrowsers(Browser):
             if not os.path.exists(needed):
                 self.skipTest("WebKit cannot start here: no " + needed)
         url, native, what = self.walk()
-        x = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24"], stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True)
+        started = xvfb_server.start("1024x768x24")
+        if not started:
+            self.skipTest("WebKit cannot start here: Xvfb did not start")
+        x, own = started
         display = os.environ.get("DISPLAY")
         try:
-            os.environ["DISPLAY"] = ":" + x.stdout.readline().strip()
+            os.environ["DISPLAY"] = own
             options = webdriver.WebKitGTKOptions()
             options.binary_location = self.WEBKIT
             options.add_argument("--automation")
@@ -1419,9 +1423,7 @@ class OtherBrowsers(Browser):
                 os.environ.pop("DISPLAY", None)
             else:
                 os.environ["DISPLAY"] = display
-            x.terminate()
-            x.wait()
-            x.stdout.close()
+            xvfb_server.stop(x)
 
 
 class MonitorLook(Browser):
