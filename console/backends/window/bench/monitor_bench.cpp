@@ -5,6 +5,7 @@
 // with Mesa's llvmpipe,
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -s "-screen 0 2900x2200x24" build/console/backends/window/monitor_bench
 // The window draws a frame only when the picture changed.
+#include "bench_frame.h"
 #include "gl_monitor.h"
 
 #include <SDL.h>
@@ -18,19 +19,9 @@ namespace {
 
 using namespace console;
 
-Frame test_frame(int width) {
-    Frame f;
-    f.width = width;
-    f.height = 200;
-    f.border = 1;
-    f.pixels.resize(static_cast<std::size_t>(width) * 200);
-    for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 13) & 15);
-    return f;
-}
-
 // Arguments: frame width, picture scale, 1 to swap each frame onto the screen.
 void BM_MonitorFrame(benchmark::State& state) {
-    const Frame frame = test_frame(static_cast<int>(state.range(0)));
+    const Frame frame = bench_frame(static_cast<int>(state.range(0)));
     const Size size = window_size_for_scale(static_cast<int>(state.range(1)));
     const bool swap = state.range(2) != 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -1,6 +1,7 @@
 // Cost of scaling a frame into the window surface: a whole redraw (border
 // and picture) and the band of one changed text row, per mode, scale and
 // scaling. A frame lasts 16.7 ms; the window draws only when it changed.
+#include "bench_frame.h"
 #include "picture.h"
 
 #include <benchmark/benchmark.h>
@@ -11,20 +12,10 @@ namespace {
 
 using namespace console;
 
-Frame test_frame(int width) {
-    Frame f;
-    f.width = width;
-    f.height = 200;
-    f.border = 1;
-    f.pixels.resize(static_cast<std::size_t>(width) * 200);
-    for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 13) & 15);
-    return f;
-}
-
 // Arguments: frame width, picture scale, rows drawn (200: all, with the
 // border), scaling (0 sharp, 1 integer, 2 nearest).
 void BM_ScaleFrame(benchmark::State& state) {
-    const Frame frame = test_frame(static_cast<int>(state.range(0)));
+    const Frame frame = bench_frame(static_cast<int>(state.range(0)));
     const Size size = window_size_for_scale(static_cast<int>(state.range(1)));
     const int rows = static_cast<int>(state.range(2));
     const auto scaling = static_cast<Scaling>(state.range(3));
