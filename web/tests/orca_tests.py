@@ -36,6 +36,15 @@ TOOLS = ["orca", "Xvfb", "dbus-run-session", "speech-dispatcher", "xdotool", "/u
 # What is spoken about a screen comes this soon after it stands still.
 SPOKEN_WITHIN_S = 1.5
 WAIT_S = 60
+# Orca's own start kills (--replace) or gives way to (without it) every
+# process named "orca" of this user on the whole machine, so a second test
+# run, or anyone's, silenced this one's. Its launcher is run here with this
+# session's Orca as the only one, under the name python3.
+ORCA = ("import importlib.machinery, sys\n"
+        "launcher = importlib.machinery.SourceFileLoader('orca_launcher', '%s').load_module()\n"
+        "launcher.otherOrcas = lambda: []\n"
+        "launcher.setProcessName = lambda name: None\n"
+        "sys.exit(launcher.main())\n")
 
 
 def skip(why):
@@ -45,6 +54,10 @@ def skip(why):
 
 class Failed(Exception):
     pass
+
+
+class PipelineGone(Exception):
+    """The speech pipeline itself died or went deaf: the environment, not the page."""
 
 
 # ---------------------------------------------------------------- outside the session
@@ -175,24 +188,72 @@ class Session:
 
     def start_reader(self):
         self.start("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self.start_speech()
+
+    def start_speech(self):
+        """speech-dispatcher, then Orca once it listens."""
+        self.starts = getattr(self, "starts", 0) + 1
         config = write_speech_settings(self.work)
-        self.start("speech-dispatcher", ["speech-dispatcher", "-s", "-t", "0", "-C", config, "-L",
-                                         os.path.join(self.work, "run")])
+        self.socket = os.path.join(self.work, "run", "speech-dispatcher", "speechd.sock")
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+        self.speechd = self.start("speech-dispatcher-%d" % self.starts, [
+            "speech-dispatcher", "-s", "-t", "0", "-C", config, "-L", os.path.join(self.work, "run")])
         # Orca speaks only through a speech-dispatcher that already listens.
-        socket = os.path.join(self.work, "run", "speech-dispatcher", "speechd.sock")
         deadline = time.monotonic() + 20
-        while not os.path.exists(socket) and time.monotonic() < deadline:
+        while not os.path.exists(self.socket) and time.monotonic() < deadline:
             time.sleep(0.1)
         prefs = write_orca_settings(self.work)
         # A loaded machine can keep Orca's start from being heard: one more try.
         for attempt in range(2):
-            orca = self.start("orca", ["orca", "--replace", "-u", prefs, "--debug-file",
-                                       os.path.join(self.work, "orca-debug-%d.out" % attempt)])
-            if self.speech.wait_for("Screen reader on", timeout=45) is not None:
+            since = time.time()
+            self.orca = self.start("orca-%d-%d" % (self.starts, attempt), [
+                "/usr/bin/python3", "-c", ORCA % shutil.which("orca"), "-u", prefs, "--debug-file",
+                os.path.join(self.work, "orca-debug-%d-%d.out" % (self.starts, attempt))])
+            if self.speech.wait_for("Screen reader on", since=since - 1, timeout=45) is not None:
                 return
-            orca.terminate()
-            orca.wait(timeout=10)
+            self.orca.terminate()
+            self.orca.wait(timeout=10)
+        if self.starts > 1:
+            raise PipelineGone("Orca did not start again (no \"Screen reader on\" spoken)")
         skip("Orca did not start (no \"Screen reader on\" spoken; see orca.log)")
+
+    def restart_speech(self):
+        modules = subprocess.run(["pgrep", "-P", str(self.speechd.pid)], capture_output=True, text=True).stdout.split()
+        for p in [self.orca, self.speechd]:
+            p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        for pid in modules:  # its output module, should it outlive it
+            try:
+                os.kill(int(pid), 9)
+            except (ProcessLookupError, ValueError):
+                pass
+        self.start_speech()
+
+    def pipeline_problem(self):
+        """Why the speech pipeline cannot have spoken (a process gone, or
+        speech-dispatcher no longer writing what it is given), or None when
+        it is alive: then silence is Orca's answer to the page."""
+        for name, p in [("Orca", self.orca), ("speech-dispatcher", self.speechd), ("the AT-SPI bus", self.procs[0])]:
+            if p.poll() is not None:
+                return "%s exited (status %s)" % (name, p.returncode)
+        modules = subprocess.run(["pgrep", "-P", str(self.speechd.pid)], capture_output=True, text=True).stdout.split()
+        if not modules:
+            return "speech-dispatcher's output module is gone"
+        probe = "zorblatt speech probe %d" % time.monotonic_ns()
+        since = time.time()
+        env = dict(os.environ, SPEECHD_ADDRESS="unix_socket:" + self.socket)
+        try:
+            subprocess.run(["spd-say", "-w", probe], env=env, capture_output=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            return "speech-dispatcher did not answer a probe within 20 s"
+        if self.speech.wait_for(probe, since=since - 1, timeout=10) is None:
+            return "speech-dispatcher was given a probe and wrote nothing within 10 s"
+        return None
 
     def start_browser(self):
         from selenium import webdriver
@@ -428,16 +489,40 @@ def inner(args):
     session = Session(args.site, args.work)
     transcript = []
     failures = []
+    gone = []
     try:
         session.start_reader()
         session.start_browser()
         for name, play in [("quiz", play_quiz), ("adventure", play_adventure)]:
-            try:
-                play(session, transcript)
-                print("ok: Orca reads the %s" % name, flush=True)
-            except Failed as e:
-                failures.append(str(e))
-                print("FAIL: " + str(e), flush=True)
+            # A scenario is tried again once only where the speech pipeline
+            # itself died; a missing phrase from a live one is a failure.
+            for attempt in range(2):
+                try:
+                    play(session, transcript)
+                    print("ok: Orca reads the %s" % name, flush=True)
+                    break
+                except Failed as e:
+                    why = session.pipeline_problem()
+                    if why is None:
+                        failures.append(str(e))
+                        print("FAIL: " + str(e), flush=True)
+                        break
+                    print("ENVIRONMENT: the speech pipeline died during the %s (%s); it heard:\n  %s"
+                          % (name, why, str(e).replace("\n", "\n  ")), flush=True)
+                    if attempt == 1:
+                        gone.append("%s: %s" % (name, why))
+                        break
+                    print("ENVIRONMENT: restarting speech-dispatcher and Orca, the %s once more" % name, flush=True)
+                    try:
+                        session.restart_speech()
+                    except PipelineGone as e2:
+                        gone.append("%s: %s" % (name, e2))
+                        break
+            if gone and not failures:
+                break
+        if gone and not failures:
+            print("SKIP: the Orca page test could not finish: the speech pipeline died twice (%s)"
+                  % "; ".join(gone), flush=True)
     finally:
         session.stop()
         if args.transcript:
