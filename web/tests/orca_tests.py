@@ -80,7 +80,11 @@ def outer(args):
             inner_args = ["/usr/bin/python3", os.path.abspath(__file__), "--inner", "--site", args.site, "--work", work]
             if args.transcript:
                 inner_args += ["--transcript", os.path.abspath(args.transcript)]
-            return subprocess.run(["dbus-run-session", "--"] + inner_args, env=env, timeout=600).returncode
+            status = subprocess.run(["dbus-run-session", "--"] + inner_args, env=env, timeout=600).returncode
+            if status != 0:
+                args.keep = True
+                print("the session's logs and Orca's debug files are kept in " + work, flush=True)
+            return status
         finally:
             xvfb_server.stop(xvfb)
     finally:
