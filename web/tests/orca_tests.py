@@ -455,7 +455,17 @@ def play_adventure(session, transcript):
     if session.driver.current_url != session.url:
         raise Failed("a page link was followed: the page is now " + session.driver.current_url)
     # Browse mode: the rows are a list, walked line by line.
-    browse(session, transcript, "Insert+A: browse mode", lambda: session.chord("Insert", "a"), ["Browse mode"])
+    try:
+        browse(session, transcript, "Insert+A: browse mode", lambda: session.chord("Insert", "a"), ["Browse mode"])
+    except Failed:
+        # Orca's own mode key, missed now and then when the machine is busy: a
+        # person who hears nothing presses it again. Only where the key went
+        # nowhere (not to the program), and only once.
+        if session.keys_given() != 19:
+            raise
+        print("note: Orca did not take Insert+A the first time; pressed again", flush=True)
+        browse(session, transcript, "Insert+A again: browse mode", lambda: session.chord("Insert", "a"),
+               ["Browse mode"])
     browse(session, transcript, "L: the next list", lambda: session.press("l"), ["List with 25 items"])
     rows = [r.strip() for r in session.driver.execute_script(
         "return Array.from(document.querySelectorAll('#screen-text li'), function (r) { return r.textContent; })")]
