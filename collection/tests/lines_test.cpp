@@ -412,6 +412,11 @@ TEST(LineMode, TheMenusTitleIsWrittenOnlyWhereItStandsStill) {
                                             "e  zilwok    nobody knows. try it.",
                                             "Nothing here is urgent.",
                                             "key name: (Enter types it, Esc cancels; q alone leaves)"};
+#if defined(__SANITIZE_ADDRESS__)
+    // The rule is one of wall-clock stillness: under the sanitizers the title
+    // draws several times slower, and a stall in its drawing is a still moment.
+    GTEST_SKIP() << "the title's pace in real time is the built program's, not the sanitizers'";
+#endif
     const FreshDisk disk;
     PtyRun run("zorblatt", {}, environment("dumb"), disk.folder);
     ASSERT_TRUE(run.ok());
